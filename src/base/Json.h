@@ -1,0 +1,440 @@
+// The one reflection: a type lists its fields once and the same list reads and writes JSON,
+// sets template fields and answers calls by method name.
+//
+//   struct HeroData {
+//       int32_t id = 0;
+//       int32_t lv = 1;
+//       HeroState state = HeroState::NONE;
+//       int64_t Atk() const;
+//
+//       template <class V> void Reflect(V& v) {
+//           v.Field("id", id);
+//           v.Field("lv", lv, {.min = 1});
+//           v.Field("state", state, {.asName = true});   // enum written as its name
+//           v.Derived("Atk", [this] { return Atk(); });  // written, never read
+//       }
+//   };
+//
+//   std::string text = base::ToJson(hero);
+//   base::JsonErrors errors;
+//   if (!base::FromJson(text, hero, &errors)) ...   // hero untouched on failure
+//
+// Reading matches member names without regard to letter case, ignores unknown members, keeps the
+// field's initial value for a missing (or null) member, takes enumerations by name or number,
+// and reports a value of the wrong type or out of range with the path of the field. Writing emits
+// members in declared order, floats in their shortest round-trip form.
+//
+// Other leaf types plug in by specializing base::JsonCodec<T> (see the built-in ones below).
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "base/Enum.h"
+
+namespace base {
+
+using JsonValue = rapidjson::Value;
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+/// Per-field options of Reflect's Field().
+struct FieldOptions {
+    bool asName = false;             // enumerations: write the name instead of the number
+    std::optional<double> min;       // numbers: smallest accepted value
+    std::optional<double> max;       // numbers: largest accepted value
+};
+
+struct JsonError {
+    std::string where;  // e.g. "HeroData.skills[2].lv"
+    std::string what;
+    std::string ToString() const { return where.empty() ? what : where + ": " + what; }
+};
+using JsonErrors = std::vector<JsonError>;
+
+/// Where a reader is in the document, for error messages; errors collect, reading goes on.
+class JsonReadContext {
+public:
+    explicit JsonReadContext(std::string root) { path_.push_back(std::move(root)); }
+    void Error(std::string what) { errors_.push_back({Where(), std::move(what)}); }
+    void PushMember(std::string_view name) { path_.push_back("." + std::string(name)); }
+    void PushIndex(size_t i) { path_.push_back("[" + std::to_string(i) + "]"); }
+    void Pop() { path_.pop_back(); }
+    std::string Where() const;
+    JsonErrors& Errors() { return errors_; }
+    bool Ok() const { return errors_.empty(); }
+
+private:
+    std::vector<std::string> path_;
+    JsonErrors errors_;
+};
+
+/// The visitor shape every Reflect function accepts; also the probe of the Reflected concept.
+struct ReflectProbe {
+    template <class F>
+    void Field(std::string_view, F&, FieldOptions = {}) {}
+    template <class G>
+    void Derived(std::string_view, G&&) {}
+    template <class M>
+    void Method(std::string_view, M&&) {}
+};
+
+/// True when T lists its fields with `template <class V> void Reflect(V&)`.
+template <class T>
+concept Reflected = requires(T& t, ReflectProbe& p) { t.Reflect(p); };
+
+/// Leaf codec; specialize for your own types. Read returns false after reporting to ctx.
+template <class T, class Enable = void>
+struct JsonCodec;
+
+namespace detail {
+bool ReadNumber(const JsonValue& v, double& out, JsonReadContext& ctx);
+/// Reads a whole number that fits I; a float with no fraction is accepted.
+bool ReadInteger64(const JsonValue& v, long long& s, unsigned long long& u, bool& isUnsigned, JsonReadContext& ctx);
+
+template <class I>
+bool ReadInteger(const JsonValue& v, I& out, JsonReadContext& ctx) {
+    long long s = 0;
+    unsigned long long u = 0;
+    bool isUnsigned = false;
+    if (!ReadInteger64(v, s, u, isUnsigned, ctx)) return false;
+    if (isUnsigned) {
+        if (u > static_cast<unsigned long long>(std::numeric_limits<I>::max())) {
+            ctx.Error("number " + std::to_string(u) + " out of range");
+            return false;
+        }
+        out = static_cast<I>(u);
+        return true;
+    }
+    if constexpr (std::is_unsigned_v<I>) {
+        if (s < 0 || static_cast<unsigned long long>(s) > static_cast<unsigned long long>(std::numeric_limits<I>::max())) {
+            ctx.Error("number " + std::to_string(s) + " out of range");
+            return false;
+        }
+    } else {
+        if (s < static_cast<long long>(std::numeric_limits<I>::min()) ||
+            s > static_cast<long long>(std::numeric_limits<I>::max())) {
+            ctx.Error("number " + std::to_string(s) + " out of range");
+            return false;
+        }
+    }
+    out = static_cast<I>(s);
+    return true;
+}
+void WriteFloat(JsonWriter& w, double v, bool single);
+bool CheckRange(double v, const FieldOptions& opt, JsonReadContext& ctx);
+bool ReadEnumNumberOrName(const JsonValue& v, long long& out, bool& byName, std::string& name,
+                          JsonReadContext& ctx);
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+}  // namespace detail
+
+template <class T>
+bool ReadJson(const JsonValue& v, T& out, JsonReadContext& ctx, const FieldOptions& opt = {});
+template <class T>
+void WriteJson(JsonWriter& w, const T& value, const FieldOptions& opt = {});
+
+// ---- built-in codecs -------------------------------------------------------------------------
+
+template <>
+struct JsonCodec<bool> {
+    static bool Read(const JsonValue& v, bool& out, JsonReadContext& ctx, const FieldOptions&);
+    static void Write(JsonWriter& w, bool b, const FieldOptions&) { w.Bool(b); }
+};
+
+template <class I>
+struct JsonCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+    static bool Read(const JsonValue& v, I& out, JsonReadContext& ctx, const FieldOptions& opt) {
+        I tmp{};
+        if (!detail::ReadInteger(v, tmp, ctx)) return false;
+        if (!detail::CheckRange(static_cast<double>(tmp), opt, ctx)) return false;
+        out = tmp;
+        return true;
+    }
+    static void Write(JsonWriter& w, I i, const FieldOptions&) {
+        if constexpr (std::is_signed_v<I>) {
+            w.Int64(static_cast<int64_t>(i));
+        } else {
+            w.Uint64(static_cast<uint64_t>(i));
+        }
+    }
+};
+
+template <class F>
+struct JsonCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static bool Read(const JsonValue& v, F& out, JsonReadContext& ctx, const FieldOptions& opt);
+    static void Write(JsonWriter& w, F f, const FieldOptions&) {
+        detail::WriteFloat(w, static_cast<double>(f), std::is_same_v<F, float>);
+    }
+};
+
+template <>
+struct JsonCodec<std::string> {
+    static bool Read(const JsonValue& v, std::string& out, JsonReadContext& ctx, const FieldOptions&);
+    static void Write(JsonWriter& w, const std::string& s, const FieldOptions&) {
+        w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+    }
+};
+
+template <class E>
+struct JsonCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static bool Read(const JsonValue& v, E& out, JsonReadContext& ctx, const FieldOptions& opt) {
+        long long number = 0;
+        bool byName = false;
+        std::string name;
+        if (!detail::ReadEnumNumberOrName(v, number, byName, name, ctx)) return false;
+        if constexpr (NamedEnum<E>) {
+            if (byName) {
+                auto e = EnumFromName<E>(name);
+                if (!e) {
+                    ctx.Error("unknown name \"" + name + "\"");
+                    return false;
+                }
+                out = *e;
+                return true;
+            }
+        } else if (byName) {
+            ctx.Error("expected a number");
+            return false;
+        }
+        if (!detail::CheckRange(static_cast<double>(number), opt, ctx)) return false;
+        out = static_cast<E>(number);
+        return true;
+    }
+    static void Write(JsonWriter& w, E e, const FieldOptions& opt) {
+        if constexpr (NamedEnum<E>) {
+            if (opt.asName) {
+                auto n = EnumName(e);
+                w.String(n.data(), static_cast<rapidjson::SizeType>(n.size()));
+                return;
+            }
+        }
+        w.Int64(static_cast<int64_t>(e));
+    }
+};
+
+template <class T>
+struct JsonCodec<std::vector<T>> {
+    static bool Read(const JsonValue& v, std::vector<T>& out, JsonReadContext& ctx, const FieldOptions& opt) {
+        if (!v.IsArray()) {
+            ctx.Error("expected an array");
+            return false;
+        }
+        std::vector<T> tmp;
+        tmp.reserve(v.Size());
+        bool ok = true;
+        for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
+            ctx.PushIndex(i);
+            T item{};
+            ok = ReadJson(v[i], item, ctx, opt) && ok;
+            tmp.push_back(std::move(item));
+            ctx.Pop();
+        }
+        if (ok) out = std::move(tmp);
+        return ok;
+    }
+    static void Write(JsonWriter& w, const std::vector<T>& list, const FieldOptions& opt) {
+        w.StartArray();
+        for (const auto& item : list) WriteJson(w, item, opt);
+        w.EndArray();
+    }
+};
+
+template <class T>
+struct JsonCodec<std::map<std::string, T>> {
+    static bool Read(const JsonValue& v, std::map<std::string, T>& out, JsonReadContext& ctx,
+                     const FieldOptions& opt) {
+        if (!v.IsObject()) {
+            ctx.Error("expected an object");
+            return false;
+        }
+        std::map<std::string, T> tmp;
+        bool ok = true;
+        for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
+            std::string key(it->name.GetString(), it->name.GetStringLength());
+            ctx.PushMember(key);
+            T item{};
+            ok = ReadJson(it->value, item, ctx, opt) && ok;
+            tmp.emplace(std::move(key), std::move(item));
+            ctx.Pop();
+        }
+        if (ok) out = std::move(tmp);
+        return ok;
+    }
+    static void Write(JsonWriter& w, const std::map<std::string, T>& map, const FieldOptions& opt) {
+        w.StartObject();
+        for (const auto& [k, item] : map) {
+            w.Key(k.data(), static_cast<rapidjson::SizeType>(k.size()));
+            WriteJson(w, item, opt);
+        }
+        w.EndObject();
+    }
+};
+
+template <class T>
+struct JsonCodec<std::optional<T>> {
+    static bool Read(const JsonValue& v, std::optional<T>& out, JsonReadContext& ctx, const FieldOptions& opt) {
+        T tmp{};
+        if (!ReadJson(v, tmp, ctx, opt)) return false;
+        out = std::move(tmp);
+        return true;
+    }
+    static void Write(JsonWriter& w, const std::optional<T>& o, const FieldOptions& opt) {
+        if (o) {
+            WriteJson(w, *o, opt);
+        } else {
+            w.Null();
+        }
+    }
+};
+
+/// A member kept as its JSON text, passed through untouched (e.g. data the server stores as sent).
+struct RawJson {
+    std::string text;  // empty = absent; written as null
+    bool operator==(const RawJson&) const = default;
+};
+
+template <>
+struct JsonCodec<RawJson> {
+    static bool Read(const JsonValue& v, RawJson& out, JsonReadContext& ctx, const FieldOptions&);
+    static void Write(JsonWriter& w, const RawJson& raw, const FieldOptions&);
+};
+
+// ---- reflected structs -------------------------------------------------------------------------
+
+namespace detail {
+
+class JsonReadVisitor {
+public:
+    JsonReadVisitor(const JsonValue& obj, JsonReadContext& ctx) : obj_(obj), ctx_(ctx) {}
+
+    template <class F>
+    void Field(std::string_view name, F& field, FieldOptions opt = {}) {
+        const JsonValue* member = Find(name);
+        if (member == nullptr || member->IsNull()) return;  // missing: keep the default
+        ctx_.PushMember(name);
+        ok_ = ReadJson(*member, field, ctx_, opt) && ok_;
+        ctx_.Pop();
+    }
+    template <class G>
+    void Derived(std::string_view, G&&) {}
+    template <class M>
+    void Method(std::string_view, M&&) {}
+    bool Ok() const { return ok_; }
+
+private:
+    const JsonValue* Find(std::string_view name) const;
+    const JsonValue& obj_;
+    JsonReadContext& ctx_;
+    bool ok_ = true;
+};
+
+class JsonWriteVisitor {
+public:
+    explicit JsonWriteVisitor(JsonWriter& w) : w_(w) {}
+
+    template <class F>
+    void Field(std::string_view name, F& field, FieldOptions opt = {}) {
+        w_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+        WriteJson(w_, field, opt);
+    }
+    template <class G>
+    void Derived(std::string_view name, G&& getter) {
+        w_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+        WriteJson(w_, getter());
+    }
+    template <class M>
+    void Method(std::string_view, M&&) {}
+
+private:
+    JsonWriter& w_;
+};
+
+}  // namespace detail
+
+template <Reflected T>
+struct JsonCodec<T, void> {
+    static bool Read(const JsonValue& v, T& out, JsonReadContext& ctx, const FieldOptions&) {
+        if (!v.IsObject()) {
+            ctx.Error("expected an object");
+            return false;
+        }
+        detail::JsonReadVisitor visitor(v, ctx);
+        out.Reflect(visitor);
+        return visitor.Ok();
+    }
+    static void Write(JsonWriter& w, const T& value, const FieldOptions&) {
+        w.StartObject();
+        detail::JsonWriteVisitor visitor(w);
+        // Reflect lists fields through non-const references; the write visitor only reads them.
+        const_cast<T&>(value).Reflect(visitor);
+        w.EndObject();
+    }
+};
+
+template <class T>
+bool ReadJson(const JsonValue& v, T& out, JsonReadContext& ctx, const FieldOptions& opt) {
+    return JsonCodec<T>::Read(v, out, ctx, opt);
+}
+
+template <class T>
+void WriteJson(JsonWriter& w, const T& value, const FieldOptions& opt) {
+    JsonCodec<T>::Write(w, value, opt);
+}
+
+// ---- entry points -------------------------------------------------------------------------------
+
+/// Parses JSON text (UTF-8). Iterative, so deep nesting cannot exhaust the stack. `maxDepth` 0 = no limit.
+bool ParseJson(std::string_view text, rapidjson::Document& doc, JsonError* error = nullptr, int maxDepth = 0);
+
+/// Nesting depth of a parsed value (a scalar is 0, `[]` is 1).
+int JsonDepth(const JsonValue& v);
+
+/// Reads `out` from a parsed value; on any error `out` is left as it was and every error is listed.
+template <class T>
+bool FromJsonValue(const JsonValue& v, T& out, JsonErrors* errors = nullptr, std::string root = "") {
+    JsonReadContext ctx(std::move(root));
+    T tmp = out;
+    bool ok = ReadJson(v, tmp, ctx) && ctx.Ok();
+    if (ok) {
+        out = std::move(tmp);
+    } else if (errors) {
+        errors->insert(errors->end(), ctx.Errors().begin(), ctx.Errors().end());
+    }
+    return ok;
+}
+
+/// Parses and reads `out` from JSON text; on any error `out` is left as it was.
+template <class T>
+bool FromJson(std::string_view text, T& out, JsonErrors* errors = nullptr, std::string root = "") {
+    rapidjson::Document doc;
+    JsonError parseError;
+    if (!ParseJson(text, doc, &parseError)) {
+        if (errors) errors->push_back({root, parseError.what});
+        return false;
+    }
+    return FromJsonValue(doc, out, errors, std::move(root));
+}
+
+/// Writes a value as compact JSON text.
+template <class T>
+std::string ToJson(const T& value, const FieldOptions& opt = {}) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    WriteJson(writer, value, opt);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+/// Compact text of an already parsed value.
+std::string JsonToText(const JsonValue& v);
+
+}  // namespace base
