@@ -1,0 +1,71 @@
+// Cost of the durable preference writes: every SavePreference commits and syncs before returning.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "core/Extensions.h"
+#include "core/Preference.h"
+
+namespace {
+
+// Something like the design data or a player record: JSON rows with varied numbers and names.
+std::string JsonText(size_t size) {
+    std::mt19937 rng(7);
+    std::string text = "[";
+    for (int row = 0; text.size() < size; ++row) {
+        text += "{\"id\":" + std::to_string(row) + ",\"name\":\"용사_" + std::to_string(rng() % 9973) +
+                "\",\"atk\":" + std::to_string(rng() % 100000) + ",\"rate\":0." + std::to_string(rng() % 1000) + "},";
+    }
+    text.resize(size);
+    return text;
+}
+
+struct BenchStore {
+    BenchStore() {
+        dir = std::filesystem::temp_directory_path() / ("varnhold-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        Preference::OpenStore(dir);
+    }
+    ~BenchStore() {
+        Preference::CloseStore();
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+};
+
+void BM_SavePreference_String200KB(benchmark::State& state) {
+    BenchStore store;
+    const std::string text = JsonText(200 * 1024);
+    for (auto _ : state) Preference::SavePreference(Pref::SPEC_DATA, text);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["stored_bytes"] = static_cast<double>(Preference::Store().GetString("SPEC_DATA")->size());
+}
+BENCHMARK(BM_SavePreference_String200KB)->Unit(benchmark::kMillisecond);
+
+void BM_LoadPreference_String200KB(benchmark::State& state) {
+    BenchStore store;
+    const std::string text = JsonText(200 * 1024);
+    Preference::SavePreference(Pref::SPEC_DATA, text);
+    for (auto _ : state) benchmark::DoNotOptimize(Preference::LoadPreference(Pref::SPEC_DATA, ""));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_LoadPreference_String200KB)->Unit(benchmark::kMillisecond);
+
+void BM_Compress200KB(benchmark::State& state) {
+    const std::string text = JsonText(200 * 1024);
+    for (auto _ : state) benchmark::DoNotOptimize(Extensions::Compress(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_Compress200KB)->Unit(benchmark::kMillisecond);
+
+void BM_SavePreference_Int(benchmark::State& state) {
+    BenchStore store;
+    int i = 0;
+    for (auto _ : state) Preference::SavePreference(Pref::FPS, ++i);
+}
+BENCHMARK(BM_SavePreference_Int)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+BENCHMARK_MAIN();
