@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-class StringUtil {
-public:
-    /// The short amount of buttons and the status bar: "9,999", "25K", "1234.57K", "10M".
-    static std::string GetCoinStr(int64_t coin);
-};
+// A namespace, not a class: the language-dependent texts of the design layer reopen it.
+namespace StringUtil {
+/// The short amount of buttons and the status bar: "9,999", "25K", "1234.57K", "10M".
+std::string GetCoinStr(int64_t coin);
+}  // namespace StringUtil
