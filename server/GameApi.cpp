@@ -1,0 +1,262 @@
+#include "server/GameApi.h"
+
+#include <ctime>
+#include <optional>
+
+#include "base/Debug.h"
+#include "server/Crypto.h"
+#include "server/DataKinds.h"
+#include "server/Messages.h"
+
+namespace server {
+
+namespace {
+
+constexpr size_t kMaxIdBytes = 256;        // auth_id and device id
+constexpr size_t kMaxCouponBytes = 64;
+constexpr size_t kMaxRankingData = 32;     // profile id plus deck heroes
+
+int32_t Code(ResultCode c) { return static_cast<int32_t>(c); }
+
+template <class T>
+ApiReply Ok(T data, int64_t uid) {
+    Envelope<T> envelope;
+    envelope.data = std::move(data);
+    return {200, base::ToJson(envelope), uid};
+}
+
+ApiReply Answer(ResultCode code, std::string msg, int64_t uid) {
+    EmptyResponse envelope;
+    envelope.code = Code(code);
+    envelope.msg = std::move(msg);
+    return {200, base::ToJson(envelope), uid};
+}
+
+/// Parses and reads a request record; on failure `error` holds the 400 answer.
+template <class T>
+bool ReadBody(std::string_view body, T& out, ApiReply& error) {
+    rapidjson::Document doc;
+    base::JsonError parseError;
+    if (!base::ParseJson(body, doc, &parseError, GameApi::kMaxJsonDepth)) {
+        error = GameApi::Error(400, parseError.what);
+        return false;
+    }
+    base::JsonErrors errors;
+    if (!base::FromJsonValue(doc, out, &errors, "body")) {
+        error = GameApi::Error(400, errors.empty() ? "malformed request" : errors.front().ToString());
+        return false;
+    }
+    return true;
+}
+
+/// The JSON type of compact JSON text, from its first character.
+bool HasShape(const base::RawJson& data, DataShape shape) {
+    if (data.text.empty()) return false;
+    if (shape == DataShape::Object) return data.text.front() == '{';
+    if (data.text.front() != '[') return false;
+    rapidjson::Document doc;
+    if (!base::ParseJson(data.text, doc)) return false;
+    for (const auto& item : doc.GetArray()) {
+        if (!item.IsObject()) return false;
+    }
+    return true;
+}
+
+std::string DisplayName(const RankingRow& row) {
+    // The name a new player carries on the client until it picks one.
+    return row.nickname.empty() ? "플레이어" + std::to_string(row.uid) : row.nickname;
+}
+
+StageRankingData ToRankingData(const RankingRow& row) {
+    StageRankingData out;
+    out.nickname = DisplayName(row);
+    out.rank = row.rank;
+    out.score = row.score;
+    base::FromJson(row.dataJson, out.data);
+    return out;
+}
+
+bool IsTokenText(std::string_view t) {
+    if (t.size() != 64) return false;
+    for (char c : t) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+GameApi::GameApi(Store& store, NicknamePolicy nicknames, Clock clock)
+    : store_(store), nicknames_(std::move(nicknames)), clock_(std::move(clock)) {
+    if (!clock_) clock_ = [] { return static_cast<int64_t>(std::time(nullptr)); };
+}
+
+ApiReply GameApi::Error(int status, std::string_view msg) {
+    EmptyResponse envelope;
+    envelope.code = status;
+    envelope.msg = std::string(msg);
+    return {status, base::ToJson(envelope), 0};
+}
+
+bool GameApi::IsOperation(std::string_view path) {
+    for (std::string_view p : {"version", "time", "auth/login", "users/lobby", "users/data/save",
+                               "users/nickname/save", "coupon", "rankings"}) {
+        if (p == path) return true;
+    }
+    return false;
+}
+
+ApiReply GameApi::Handle(std::string_view path, std::string_view authorization, std::string_view body) {
+    try {
+        return Dispatch(path, authorization, body);
+    } catch (const TokenSuperseded&) {
+        return Answer(ResultCode::DUPLICATED_DEVICE, "this account is in use on another device", 0);
+    } catch (const StoreError& e) {
+        Debug::LogError(std::string("storage: ") + e.what());
+        return Error(500, "storage unavailable");
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("request failed: ") + e.what());
+        return Error(500, "internal error");
+    }
+}
+
+ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization, std::string_view body) {
+    ApiReply error;
+    const int64_t now = clock_();
+
+    if (path == "time") {
+        rapidjson::Document doc;
+        base::JsonError parseError;
+        if (!body.empty() && !base::ParseJson(body, doc, &parseError, kMaxJsonDepth)) {
+            return Error(400, parseError.what);
+        }
+        return Ok(TimeInfo{now}, 0);
+    }
+    if (path == "version") {
+        RequestBase req;
+        if (!ReadBody(body, req, error)) return error;
+        Settings s = store_.LoadSettings();
+        VersionInfo info;
+        info.status = s.maintenance ? 3 : req.v < s.minVersion ? 1 : 0;
+        info.spec_version = s.specVersion;
+        info.app_version = s.appVersion;
+        return Ok(info, 0);
+    }
+    if (path == "auth/login") {
+        LoginRequest req;
+        if (!ReadBody(body, req, error)) return error;
+        if (req.auth_platform != "guest") return Error(400, "auth_platform must be \"guest\"");
+        if (req.auth_id.empty() || req.auth_id.size() > kMaxIdBytes) return Error(400, "auth_id empty or too long");
+        if (req.d.size() > kMaxIdBytes) return Error(400, "device id too long");
+        std::string token = NewToken();
+        LoginResult r = store_.Login(Sha256Hex(req.auth_platform + ":" + req.auth_id), req.auth_platform,
+                                     Sha256Hex(req.d), Sha256Hex(token), now);
+        LoginInfo info;
+        info.token = token;
+        info.uid = r.uid;
+        info.isNew = r.isNew ? 1 : 0;
+        info.isNickname = r.hasNickname ? 1 : 0;
+        return Ok(info, r.uid);
+    }
+    if (!IsOperation(path)) return Error(404, "no such operation");
+
+    // Everything below acts for the owner of the bearer token; a uid in the body is ignored.
+    constexpr std::string_view kBearer = "Bearer ";
+    if (authorization.substr(0, kBearer.size()) != kBearer) return Error(401, "missing bearer token");
+    std::string_view tokenText = authorization.substr(kBearer.size());
+    if (!IsTokenText(tokenText)) return Error(401, "unknown token");
+    Caller caller{0, Sha256Hex(tokenText)};
+    TokenCheck check = store_.CheckToken(caller.tokenHash);
+    if (check.state == TokenState::Unknown) return Error(401, "unknown token");
+    if (check.state == TokenState::Superseded) {
+        return Answer(ResultCode::DUPLICATED_DEVICE, "this account is in use on another device", check.uid);
+    }
+    caller.uid = check.uid;
+
+    if (path == "users/lobby") {
+        RequestBase req;
+        if (!ReadBody(body, req, error)) return error;
+        Lobby lobby = store_.LoadLobby(caller.uid);
+        LobbyInfo info;
+        info.nickname = lobby.nickname;
+        for (auto& e : lobby.data) info.UserData[e.category] = base::RawJson{std::move(e.json)};
+        return Ok(std::move(info), caller.uid);
+    }
+    if (path == "users/data/save") {
+        SaveDataListRequest req;
+        if (!ReadBody(body, req, error)) return error;
+        if (req.data_list.size() > kMaxSaveEntries) {
+            return Error(400, "data_list holds more than " + std::to_string(kMaxSaveEntries) + " entries");
+        }
+        std::vector<DataEntry> entries;
+        for (auto& e : req.data_list) {
+            const DataKind* kind = FindDataKind(e.category);
+            if (kind == nullptr) return Error(400, "unknown category \"" + e.category + "\"");
+            if (!HasShape(e.data, kind->shape)) {
+                return Error(400, "data of category \"" + e.category + "\" must be " +
+                                      (kind->shape == DataShape::Object ? "an object" : "an array of objects"));
+            }
+            entries.push_back({e.category, std::move(e.data.text)});
+        }
+        store_.SaveData(caller, entries, now);
+        return Answer(ResultCode::NORMAL, "", caller.uid);
+    }
+    if (path == "users/nickname/save") {
+        NickNameRequest req;
+        if (!ReadBody(body, req, error)) return error;
+        switch (nicknames_.Check(req.nickname)) {
+            case NicknamePolicy::Verdict::Ok:
+                break;
+            case NicknamePolicy::Verdict::Empty:
+                return Answer(ResultCode::NICKNAME_EMPTY, "nickname is empty", caller.uid);
+            case NicknamePolicy::Verdict::Forbidden:
+                return Answer(ResultCode::NICKNAME_FORBIDDEN, "nickname contains a forbidden word", caller.uid);
+            case NicknamePolicy::Verdict::TooLong:
+                return Error(400, "nickname longer than " + std::to_string(NicknamePolicy::kMaxCharacters) +
+                                      " characters");
+            case NicknamePolicy::Verdict::ControlCharacter:
+                return Error(400, "nickname contains a control character");
+            case NicknamePolicy::Verdict::InvalidUtf8:
+                return Error(400, "nickname is not UTF-8");
+        }
+        if (store_.SetNickname(caller, req.nickname, NicknamePolicy::Key(req.nickname)) == NicknameOutcome::Taken) {
+            return Answer(ResultCode::NICKNAME_TAKEN, "nickname is taken", caller.uid);
+        }
+        return Answer(ResultCode::NORMAL, "", caller.uid);
+    }
+    if (path == "coupon") {
+        CouponRequest req;
+        if (!ReadBody(body, req, error)) return error;
+        if (req.code.size() > kMaxCouponBytes) return Error(400, "coupon code too long");
+        CouponResult r = store_.UseCoupon(caller, req.code, now);
+        switch (r.outcome) {
+            case CouponOutcome::Ok: {
+                CouponList list;
+                if (!base::FromJson(r.rewardsJson, list.rewardList)) {
+                    Debug::LogError("a coupon holds rewards that are not a reward list");
+                }
+                return Ok(std::move(list), caller.uid);
+            }
+            case CouponOutcome::Unknown:
+                return Answer(ResultCode::COUPON_UNKNOWN, "unknown coupon", caller.uid);
+            case CouponOutcome::Used:
+                return Answer(ResultCode::COUPON_USED, "coupon already used", caller.uid);
+            case CouponOutcome::Expired:
+                return Answer(ResultCode::COUPON_EXPIRED, "coupon expired", caller.uid);
+        }
+    }
+    if (path == "rankings") {
+        LevelRankingRequest req;
+        if (!ReadBody(body, req, error)) return error;
+        if (req.key != "level") return Error(400, "unknown ranking key");
+        if (req.data.size() > kMaxRankingData) return Error(400, "ranking data too long");
+        RankingResult r = store_.SubmitRanking(caller, req.key, req.score, base::ToJson(req.data), kRankingSize);
+        BPRankingServerData out;
+        out.myInfo = ToRankingData(r.mine);
+        for (const auto& row : r.top) out.rankings.push_back(ToRankingData(row));
+        return Ok(std::move(out), caller.uid);
+    }
+    return Error(404, "no such operation");
+}
+
+}  // namespace server

@@ -1,0 +1,46 @@
+// The game API without the transport: one call per request, from path, Authorization header and
+// body to HTTP status and JSON answer. Holds no state besides the store and the word list.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "server/NicknamePolicy.h"
+#include "server/Store.h"
+
+namespace server {
+
+struct ApiReply {
+    int status = 200;
+    std::string body;  // JSON {"code":…, "msg":…, "data":…}
+    int64_t uid = 0;   // the authenticated caller, 0 = none (for the request log)
+};
+
+class GameApi {
+public:
+    static constexpr int kMaxJsonDepth = 64;
+    static constexpr size_t kMaxSaveEntries = 11;
+    static constexpr int kRankingSize = 100;
+
+    using Clock = std::function<int64_t()>;  // seconds since 1970, UTC
+
+    GameApi(Store& store, NicknamePolicy nicknames, Clock clock = {});
+
+    /// `path` is relative to the API base ("auth/login"); false when no such operation exists.
+    static bool IsOperation(std::string_view path);
+    ApiReply Handle(std::string_view path, std::string_view authorization, std::string_view body);
+
+    /// An error answer with the JSON `code` equal to the status.
+    static ApiReply Error(int status, std::string_view msg);
+
+private:
+    ApiReply Dispatch(std::string_view path, std::string_view authorization, std::string_view body);
+
+    Store& store_;
+    NicknamePolicy nicknames_;
+    Clock clock_;
+};
+
+}  // namespace server

@@ -1,0 +1,58 @@
+// PostgreSQL backend through libpqxx: a small pool of connections, one transaction per call. Row
+// locks (not process memory) order concurrent logins and writes, so several server processes can
+// share one database.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/Store.h"
+
+namespace server {
+
+struct PgConnection;  // one libpqxx connection
+
+class PostgresStore final : public Store {
+public:
+    /// Connects to `url` (postgresql://…) and migrates the schema. Throws StoreError.
+    PostgresStore(const std::string& url, int poolSize);
+    ~PostgresStore() override;
+
+    LoginResult Login(const std::string& authHash, const std::string& platform, const std::string& deviceHash,
+                      const std::string& tokenHash, int64_t now) override;
+    TokenCheck CheckToken(const std::string& tokenHash) override;
+    void SaveData(const Caller& caller, const std::vector<DataEntry>& entries, int64_t now) override;
+    Lobby LoadLobby(int64_t uid) override;
+    NicknameOutcome SetNickname(const Caller& caller, const std::string& nickname, const std::string& key) override;
+    CouponResult UseCoupon(const Caller& caller, const std::string& code, int64_t now) override;
+    void AddCoupon(const Coupon& coupon) override;
+    RankingResult SubmitRanking(const Caller& caller, const std::string& key, int64_t score, const std::string& dataJson,
+                                int limit) override;
+    Settings LoadSettings() override;
+    void SetMinVersion(int32_t version) override;
+    void SetMaintenance(bool on) override;
+    void SetSpecVersion(int64_t version) override;
+    void SetAppVersion(const std::string& version) override;
+    int SchemaVersion() override;
+
+    class Lease;
+
+private:
+    friend class Lease;
+    std::unique_ptr<PgConnection> Acquire();
+    void Release(std::unique_ptr<PgConnection> connection);
+    void SetSetting(const std::string& name, const std::string& value);
+    void Migrate();
+
+    std::string url_;
+    std::mutex mutex_;
+    std::condition_variable available_;
+    std::vector<std::unique_ptr<PgConnection>> idle_;
+    int capacity_;  // connections that may exist at once
+    int open_ = 0;  // connections handed out or idle
+};
+
+}  // namespace server
