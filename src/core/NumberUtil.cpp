@@ -1,5 +1,8 @@
 #include "core/NumberUtil.h"
 
+#include "engine/platform/Device.h"
+#include "engine/platform/Random.h"
+
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -37,6 +40,10 @@ int NumberUtil::GetVersionAsNumber(std::string_view version) {
     long long number = *major * 1000LL + *minor * 100LL + *patch;
     return number <= std::numeric_limits<int>::max() ? static_cast<int>(number) : 0;
 }
+
+int NumberUtil::GetVersionAsNumber() { return GetVersionAsNumber(engine::Device::version()); }
+
+bool NumberUtil::CheckProbability(float rate) { return engine::Random::value() < rate; }
 
 float NumberUtil::RoundFloat(float v, int c) {
     const auto scale = static_cast<float>(std::pow(10.0, c));

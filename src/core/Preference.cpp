@@ -1,6 +1,8 @@
 #include "core/Preference.h"
 
 #include "core/Extensions.h"
+#include "engine/Engine.h"
+#include "engine/platform/Device.h"
 #include <cstdlib>
 
 namespace {
@@ -13,6 +15,8 @@ std::unique_ptr<PrefsStore>& CurrentStore() {
 std::string KeyOf(Pref key) { return base::EnumName(key); }
 
 std::filesystem::path DeviceDataDir() {
+    if (engine::Engine::TryCurrent()) return engine::Device::persistentDataPath();
+    // Tools that run without an engine use the folder the engine's system device would pick.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "varnhold";
     if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local/share/varnhold";
     return "varnhold-data";

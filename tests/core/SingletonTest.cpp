@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "base/Debug.h"
+#include "core/DontDestroy.h"
+#include "core/GameManager.h"
+#include "core/SceneManager.h"
+#include "CoreFixture.h"
+#include "core/PrefsStore.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+class Probe : public SceneSingleton<Probe> {
+public:
+    static constexpr std::string_view TypeName = "Probe";
+};
+
+using SingletonTest = CoreFixture;
+
+}  // namespace
+
+TEST_F(SingletonTest, FirstRegistersSecondLogsAndStaysUnregistered) {
+    EXPECT_EQ(Probe::Instance(), nullptr);
+    EXPECT_FALSE(Probe::Loaded());
+    Probe* first = Create("A")->AddComponent<Probe>();
+    EXPECT_EQ(Probe::Instance(), first);
+    EXPECT_TRUE(Probe::Loaded());
+
+    ScopedLogCapture log;
+    Probe* second = Create("B")->AddComponent<Probe>();
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].type, LogType::Error);
+    EXPECT_EQ(log.Lines()[0].text, "Probe is already attached");
+    EXPECT_EQ(Probe::Instance(), first);
+    Step();
+    EXPECT_TRUE(second->alive());  // not destroyed
+
+    // Destroying the unregistered one changes nothing; destroying the registered one frees the slot.
+    engine::DestroyImmediate(second->gameObject());
+    EXPECT_EQ(Probe::Instance(), first);
+    engine::DestroyImmediate(first->gameObject());
+    EXPECT_EQ(Probe::Instance(), nullptr);
+    EXPECT_FALSE(Probe::Loaded());
+    Probe* third = Create("C")->AddComponent<Probe>();
+    EXPECT_EQ(Probe::Instance(), third);
+    EXPECT_EQ(log.Count(LogType::Error), 1);
+}
+
+TEST_F(SingletonTest, SetAsSingletonRefusesBecauseNoTypeAllowsSeveral) {
+    engine::GameObject* go = Create("A");
+    Probe* probe = go->AddComponent<Probe>();
+    go->AddComponent<GameManager>();
+    ScopedLogCapture log;
+    probe->SetAsSingleton(false);
+    EXPECT_EQ(Probe::Instance(), probe);
+    SceneSingletonBase::SetAsSingleton(go, false);  // every singleton component of the object
+    ASSERT_EQ(log.Lines().size(), 3u);
+    EXPECT_EQ(log.Lines()[0].text, "Probe : AllowMultiInstance is false");
+    EXPECT_EQ(log.Lines()[1].text, "Probe : AllowMultiInstance is false");
+    EXPECT_EQ(log.Lines()[2].text, "GameManager : AllowMultiInstance is false");
+    EXPECT_EQ(Probe::Instance(), probe);
+}
+
+TEST_F(SingletonTest, PersistentRootSurvivesLoadsAndASecondRootVanishesAtOnce) {
+    engine::Scenes::RegisterBuilder("Main", [](engine::Scene&) {});
+    engine::GameObject* root = Create("Root");
+    root->AddComponent<DontDestroy>();
+    auto* manager = Create("GameManager", root)->AddComponent<GameManager>();
+    Step();  // Start moves the root out of the scene
+    engine::Scenes::LoadScene("Main");
+    Step();
+    EXPECT_EQ(Varnhold::SceneManager::CurrentScene(), "Main");
+    EXPECT_TRUE(root->alive());
+    EXPECT_EQ(GameManager::Instance(), manager);
+
+    ScopedLogCapture log;
+    engine::GameObject* copy = Create("Root");
+    engine::Weak<engine::GameObject> copyRef = copy;
+    copy->AddComponent<DontDestroy>();
+    EXPECT_FALSE(copyRef);  // gone before AddComponent returned
+    EXPECT_EQ(DontDestroy::Instance()->gameObject(), root);
+    EXPECT_EQ(log.Count(LogType::Error), 0);
+}
+
+TEST_F(SingletonTest, GameManagerAppliesFrameRateAndScreenSleep) {
+    struct Case {
+        std::optional<int> fps;
+        std::optional<bool> keepOn;
+        int frameRate;
+        int sleep;
+    } cases[] = {
+        {std::nullopt, std::nullopt, 60, engine::Screen::SystemSetting},
+        {30, true, 30, engine::Screen::NeverSleep},
+        {120, false, 120, engine::Screen::SystemSetting},
+    };
+    for (const auto& c : cases) {
+        Preference::UseStore(PrefsStore::OpenInMemory());
+        if (c.fps) Preference::SavePreference(Pref::FPS, *c.fps);
+        if (c.keepOn) Preference::SavePreference(Pref::KEEP_SCREEN_ON, *c.keepOn);
+        engine::GameObject* go = Create("GameManager");
+        auto* manager = go->AddComponent<GameManager>();
+        EXPECT_EQ(engine::Application::targetFrameRate(), c.frameRate);
+        EXPECT_EQ(engine::Screen::sleepTimeout(), c.sleep);
+        EXPECT_FALSE(manager->IsReady());
+        engine::DestroyImmediate(go);
+    }
+}
