@@ -1,0 +1,125 @@
+#include "app/AppFlags.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+template <class T>
+std::optional<T> ParseNumber(std::string_view text) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::string Bad(std::string_view flag, std::string_view value, std::string_view want) {
+    return std::string(flag) + ": '" + std::string(value) + "' is not " + std::string(want);
+}
+
+std::vector<AppFlag> BuildFlags() {
+    return {
+        {"--headless", "", "run without a window, on a fixed step (see --fixed-dt)",
+         [](AppSettings& s, std::string_view) -> std::optional<std::string> {
+             s.headless = true;
+             return std::nullopt;
+         }},
+        {"--frames", "N", "stop after N frames",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             auto n = ParseNumber<int64_t>(v);
+             if (!n || *n < 0) return Bad("--frames", v, "a frame count");
+             s.frames = n;
+             return std::nullopt;
+         }},
+        {"--seconds", "S", "stop after S seconds of game time",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             auto n = ParseNumber<double>(v);
+             if (!n || !std::isfinite(*n) || *n < 0) return Bad("--seconds", v, "a number of seconds");
+             s.seconds = n;
+             return std::nullopt;
+         }},
+        {"--fixed-dt", "D", "advance every frame by D seconds (default 1/60 when headless)",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             auto n = ParseNumber<double>(v);
+             if (!n || !std::isfinite(*n) || *n <= 0 || *n > 10) return Bad("--fixed-dt", v, "a step in (0, 10] seconds");
+             s.fixedDt = n;
+             return std::nullopt;
+         }},
+        {"--data-dir", "DIR", "persistent data directory (default: the user's data directory)",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return Bad("--data-dir", v, "a directory");
+             s.dataDir = std::filesystem::path(v);
+             return std::nullopt;
+         }},
+        {"--seed", "N", "seed of the random source",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             auto n = ParseNumber<uint32_t>(v);
+             if (!n) return Bad("--seed", v, "an unsigned 32-bit number");
+             s.seed = n;
+             return std::nullopt;
+         }},
+        {"--help", "", "show this text",
+         [](AppSettings& s, std::string_view) -> std::optional<std::string> {
+             s.help = true;
+             return std::nullopt;
+         }},
+    };
+}
+
+}  // namespace
+
+const std::vector<AppFlag>& AppFlags() {
+    static const std::vector<AppFlag> flags = BuildFlags();
+    return flags;
+}
+
+ParsedFlags ParseAppFlags(std::span<const std::string_view> args) {
+    ParsedFlags out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::optional<std::string_view> inlineValue;
+        if (auto eq = arg.find('='); eq != std::string_view::npos && arg.starts_with("--")) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        const AppFlag* flag = nullptr;
+        for (const auto& f : AppFlags()) {
+            if (f.name == arg) flag = &f;
+        }
+        if (!flag) {
+            out.error = "unknown flag: " + std::string(args[i]);
+            return out;
+        }
+        std::string_view value;
+        if (!flag->argument.empty()) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                out.error = std::string(flag->name) + " needs a value " + std::string(flag->argument);
+                return out;
+            }
+        } else if (inlineValue) {
+            out.error = std::string(flag->name) + " takes no value";
+            return out;
+        }
+        if (auto error = flag->apply(out.settings, value)) {
+            out.error = std::move(error);
+            return out;
+        }
+    }
+    return out;
+}
+
+std::string AppUsage(std::string_view program) {
+    std::string text = "usage: " + std::string(program) + " [flags]\n";
+    text += "Runs the game. Without --headless the loop runs in real time; the window arrives with the renderer.\n";
+    for (const auto& f : AppFlags()) {
+        std::string left = "  " + std::string(f.name);
+        if (!f.argument.empty()) left += " " + std::string(f.argument);
+        if (left.size() < 20) left.resize(20, ' ');
+        text += left + " " + std::string(f.help) + "\n";
+    }
+    return text;
+}

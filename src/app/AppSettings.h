@@ -1,0 +1,25 @@
+// What the command line asks of one run of the client. Later backends (language, offscreen
+// rendering, server and content addresses, the bot) add their fields here and a row to the flag
+// table in AppFlags.cpp.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+struct AppSettings {
+    bool headless = false;                    // no window; the loop runs as fast as it can
+    std::optional<int64_t> frames;            // stop after this many frames
+    std::optional<double> seconds;            // stop after this much game time, in seconds
+    std::optional<double> fixedDt;            // seconds per frame; 1/60 when headless and unset
+    std::optional<std::filesystem::path> dataDir;  // persistent data directory; the device's when unset
+    std::optional<uint32_t> seed;             // seed of the engine's random source
+    bool help = false;
+
+    /// The frame step to use: the fixed step asked for, 1/60 headless, or none (real time).
+    std::optional<double> FrameStep() const {
+        if (fixedDt) return fixedDt;
+        if (headless) return 1.0 / 60.0;
+        return std::nullopt;
+    }
+};
