@@ -28,7 +28,10 @@ void AddRowIds(const base::JsonValue& doc, base::JsonErrors& errors) {
         if (rows == nullptr || !rows->IsArray() || index >= rows->Size()) continue;
         const base::JsonValue* id = FindMemberIgnoreCase((*rows)[static_cast<rapidjson::SizeType>(index)], "id");
         if (id == nullptr || !(id->IsNumber() || id->IsString())) continue;
-        e.where.insert(close + 1, " (id " + base::JsonToText(*id) + ")");
+        std::string tag = " (id ";
+        tag += base::JsonToText(*id);
+        tag += ')';
+        e.where.insert(close + 1, tag);
     }
 }
 

@@ -15,8 +15,10 @@ import math
 import pathlib
 import sys
 
-import texts
-from texts import LANGS
+sys.dont_write_bytecode = True  # keeps the source tree free of __pycache__
+
+import texts  # noqa: E402
+from texts import LANGS  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 OUTPUT = ROOT / "assets" / "design" / "quilmark-spec-1.json"

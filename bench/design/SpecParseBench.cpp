@@ -1,0 +1,74 @@
+// Parsing the shipped design-data document: through the reflection into ServerSpecData, beside a
+// raw RapidJSON DOM parse and walk that builds nothing.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "design/ServerSpecData.h"
+
+namespace {
+
+const std::string& Document() {
+    static const std::string text = [] {
+        std::ifstream in(std::string(VARNHOLD_ASSET_DIR) + "/design/quilmark-spec-1.json", std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }();
+    return text;
+}
+
+// Touches every value so that the DOM walk is not optimised away.
+size_t Walk(const rapidjson::Value& v) {
+    size_t n = 1;
+    if (v.IsObject()) {
+        for (const auto& m : v.GetObject()) n += m.name.GetStringLength() + Walk(m.value);
+    } else if (v.IsArray()) {
+        for (const auto& item : v.GetArray()) n += Walk(item);
+    } else if (v.IsString()) {
+        n += v.GetStringLength();
+    } else if (v.IsNumber()) {
+        n += static_cast<size_t>(v.GetDouble() != 0);
+    }
+    return n;
+}
+
+void BM_ReflectionIntoServerSpecData(benchmark::State& state) {
+    const std::string& text = Document();
+    for (auto _ : state) {
+        ServerSpecData data;
+        bool ok = ServerSpecData::FromJson(text, data);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(data.Level.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReflectionIntoServerSpecData)->Unit(benchmark::kMillisecond);
+
+void BM_RapidJsonDomParseAndWalk(benchmark::State& state) {
+    const std::string& text = Document();
+    for (auto _ : state) {
+        rapidjson::Document doc;
+        doc.Parse(text.data(), text.size());
+        benchmark::DoNotOptimize(Walk(doc));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RapidJsonDomParseAndWalk)->Unit(benchmark::kMillisecond);
+
+// The parse our reflection starts from (iterative, full precision), without reading records.
+void BM_RapidJsonDomParseOnly(benchmark::State& state) {
+    const std::string& text = Document();
+    for (auto _ : state) {
+        rapidjson::Document doc;
+        bool ok = base::ParseJson(text, doc);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RapidJsonDomParseOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
