@@ -86,6 +86,9 @@ public:
     State& state() { return *state_; }
 
 private:
+    void RunFrameBody(double seconds);
+    void RunHooks(FramePhase phase);
+
     std::unique_ptr<State> state_;
 };
 

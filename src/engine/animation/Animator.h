@@ -117,7 +117,8 @@ private:
 };
 
 /// A particle effect's timing (drawing comes from the renderer): plays for `duration` seconds,
-/// optionally looping, then stops and, as asked, deactivates or destroys its object.
+/// optionally looping, then stops and, as asked, deactivates or destroys its object. With
+/// playOnAwake it starts each time it is enabled, so pooled effects replay when reactivated.
 class ParticleEffect : public Behaviour {
 public:
     BASE_NESTED_ENUM(StopAction, int, None, Disable, Destroy)
@@ -143,7 +144,7 @@ public:
     }
 
 protected:
-    void Awake() override;
+    void OnEnable() override;
     void Update() override;
 
 private:

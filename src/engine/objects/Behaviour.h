@@ -58,6 +58,7 @@ protected:
 
 private:
     friend class detail::Lifecycle;
+    friend class GameObject;
     friend class Engine;
 
     bool enabled_ = true;        // the flag as set by the game

@@ -49,6 +49,7 @@ protected:
 
 private:
     friend class GameObject;
+    friend class Behaviour;
     friend class detail::Lifecycle;
 
     GameObject* gameObject_ = nullptr;  // owner; outlives the component

@@ -41,6 +41,12 @@ namespace engine {
 
 class Scene;
 class RectTransform;
+class GameObject;
+
+namespace detail {
+/// Every root object of the loaded scenes (active scene first, then the persistent root).
+std::vector<GameObject*> AllRoots();
+}
 
 class GameObject final : public Object {
 public:
@@ -121,6 +127,8 @@ private:
     friend class ChildRange;
     friend class Engine;
     friend class detail::Lifecycle;
+    friend void Destroy(GameObject*);
+    friend std::vector<GameObject*> detail::AllRoots();
 
     GameObject(std::string name, Scene* scene);
     void AttachComponent(std::unique_ptr<Component> component, uint8_t tickMask);
@@ -190,11 +198,6 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 template <class T>
 T* FindObjectOfType(bool includeInactive = false);
-
-namespace detail {
-/// Every root object of the loaded scenes (active scene first, then the persistent root).
-std::vector<GameObject*> AllRoots();
-}
 
 // ---- templates -----------------------------------------------------------------------------
 

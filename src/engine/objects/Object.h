@@ -25,6 +25,7 @@ struct ObjectId {
 class Object;
 
 namespace detail {
+class Lifecycle;
 /// The live object behind an id, or nullptr once it was destroyed.
 Object* ResolveObject(ObjectId id);
 }  // namespace detail
@@ -46,6 +47,7 @@ protected:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class detail::Lifecycle;
     /// Makes every handle to this object read null; idempotent.
     void ReleaseHandle();
 

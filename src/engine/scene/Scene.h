@@ -9,6 +9,9 @@
 namespace engine {
 
 class GameObject;
+namespace detail {
+class Lifecycle;
+}
 
 class Scene {
 public:
@@ -29,6 +32,7 @@ private:
     friend class Transform;
     friend class Engine;
     friend class Scenes;
+    friend class detail::Lifecycle;
     friend void DontDestroyOnLoad(GameObject*);
 
     std::string name_;

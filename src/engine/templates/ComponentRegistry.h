@@ -110,6 +110,10 @@ private:
     static void Add(Entry entry);
 };
 
+/// Registers the engine's own components (Animator, ParticleEffect, BoxCollider, SphereCollider);
+/// the Engine constructor calls it.
+void RegisterEngineComponents();
+
 template <class T>
 void ComponentRegistry::Register(std::string name) {
     static_assert(std::is_base_of_v<Component, T>);

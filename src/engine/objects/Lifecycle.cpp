@@ -1,0 +1,289 @@
+// The lifecycle rules of GameObject.h, written once: activation, deactivation, destruction,
+// Start and the tick lists.
+#include <algorithm>
+#include <cassert>
+
+#include "base/Debug.h"
+#include "engine/EngineState.h"
+#include "engine/objects/RectTransform.h"
+
+namespace engine::detail {
+
+Engine::State& S() { return Engine::Current().state(); }
+
+namespace {
+
+void CollectPreOrder(GameObject& go, std::vector<Weak<GameObject>>& out) {
+    out.emplace_back(&go);
+    for (int i = 0; i < go.childCount(); ++i) CollectPreOrder(*go.GetChild(i), out);
+}
+
+void CollectPostOrder(GameObject& go, std::vector<GameObject*>& out) {
+    for (int i = 0; i < go.childCount(); ++i) CollectPostOrder(*go.GetChild(i), out);
+    out.push_back(&go);
+}
+
+std::vector<Weak<Behaviour>> Behaviours(const GameObject& go) {
+    std::vector<Weak<Behaviour>> out;
+    for (const auto& c : go.components()) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.emplace_back(b);
+    }
+    return out;
+}
+
+constexpr uint8_t kBits[3] = {1, 2, 4};
+
+}  // namespace
+
+void Lifecycle::Sync(Behaviour& b) {
+    GameObject* go = b.gameObject_;
+    auto activeInHierarchy = [&] { return !b.destroying_ && go->activeInHierarchy(); };
+    if (!b.awoken_) {
+        if (!activeInHierarchy()) return;
+        b.awoken_ = true;
+        Weak<Behaviour> self(&b);
+        Call([&] { b.Awake(); });
+        if (!self) return;  // destroyed from its own Awake
+    }
+    bool want = activeInHierarchy() && b.enabled_;
+    auto& s = S();
+    if (want && !b.enabledState_) {
+        b.enabledState_ = true;
+        for (int i = 0; i < 3; ++i) {
+            if ((b.tickMask_ & kBits[i]) && !(b.listed_ & kBits[i])) {
+                s.ticks[i].emplace_back(&b);
+                b.listed_ |= kBits[i];
+            }
+        }
+        if (!b.started_ && !b.startQueued_) {
+            s.startQueue.emplace_back(&b);
+            b.startQueued_ = true;
+        }
+        Call([&] { b.OnEnable(); });
+    } else if (!want && b.enabledState_) {
+        b.enabledState_ = false;
+        for (int i = 0; i < 3; ++i) {
+            if (b.listed_ & kBits[i]) s.ticksDirty[i] = true;
+        }
+        Call([&] { b.OnDisable(); });
+    }
+}
+
+void Lifecycle::Refresh(GameObject& root, bool becameActive) {
+    std::vector<Weak<GameObject>> order;
+    CollectPreOrder(root, order);
+    if (becameActive) {
+        for (auto& w : order) {
+            GameObject* go = w.get();
+            if (go == nullptr || !go->activeInHierarchy()) continue;
+            for (auto& wb : Behaviours(*go)) {
+                if (Behaviour* b = wb.get()) Sync(*b);
+            }
+        }
+        return;
+    }
+    // Children first: reverse pre-order visits every child before its parent.
+    std::reverse(order.begin(), order.end());
+    for (auto& w : order) {
+        GameObject* go = w.get();
+        if (go == nullptr || go->activeInHierarchy()) continue;  // gone, or re-activated meanwhile
+        auto behaviours = Behaviours(*go);
+        for (auto& wb : behaviours) {
+            if (Behaviour* b = wb.get()) Sync(*b);
+        }
+        for (auto& wb : behaviours) {
+            if (Behaviour* b = wb.get()) S().routines.StopAll(*b);
+        }
+    }
+}
+
+void Lifecycle::TeardownObject(GameObject& root) {
+    if (root.destroying_) return;
+    auto& s = S();
+    std::vector<GameObject*> order;  // memory stays until the graveyard is emptied
+    CollectPostOrder(root, order);
+    for (GameObject* go : order) go->destroying_ = true;
+    for (GameObject* go : order) {
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+            if (b == nullptr || !b->enabledState_) continue;
+            b->enabledState_ = false;
+            for (int k = 0; k < 3; ++k) {
+                if (b->listed_ & kBits[k]) s.ticksDirty[k] = true;
+            }
+            Call([&] { b->OnDisable(); });
+        }
+    }
+    for (GameObject* go : order) {
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get())) s.routines.StopAll(*b);
+        }
+    }
+    for (GameObject* go : order) {
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+            if (b != nullptr && b->awoken_) Call([&] { b->OnDestroy(); });
+        }
+    }
+    for (GameObject* go : order) {
+        for (auto& c : go->components_) {
+            c->destroying_ = true;
+            c->ReleaseHandle();
+        }
+        go->ReleaseHandle();
+    }
+    s.graveObjects.push_back(Detach(root));
+}
+
+void Lifecycle::TeardownComponent(Component& c) {
+    if (c.destroying_ || c.gameObject_->destroying_) return;
+    if (dynamic_cast<Transform*>(&c) != nullptr) {
+        Debug::LogError("Destroy(transform of '" + c.gameObject_->name() +
+                        "'): a transform cannot be destroyed alone; destroy the GameObject instead");
+        return;
+    }
+    auto& s = S();
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        if (b->enabledState_) {
+            b->enabledState_ = false;
+            for (int k = 0; k < 3; ++k) {
+                if (b->listed_ & kBits[k]) s.ticksDirty[k] = true;
+            }
+            Call([&] { b->OnDisable(); });
+        }
+        s.routines.StopAll(*b);
+        if (b->awoken_) Call([&] { b->OnDestroy(); });
+    }
+    c.destroying_ = true;
+    c.ReleaseHandle();
+    auto& list = c.gameObject_->components_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == &c) {
+            s.graveComponents.push_back(std::move(*it));
+            list.erase(it);
+            break;
+        }
+    }
+}
+
+std::unique_ptr<GameObject> Lifecycle::Detach(GameObject& go) {
+    auto& list = go.parent_ ? go.parent_->children_ : go.scene_->roots_;
+    std::unique_ptr<GameObject> owned;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == &go) {
+            owned = std::move(*it);
+            list.erase(it);
+            break;
+        }
+    }
+    assert(owned && "object missing from its owner's list");
+    go.parent_ = nullptr;
+    return owned;
+}
+
+void Lifecycle::Attach(std::unique_ptr<GameObject> go, GameObject* parent, Scene* scene, int index) {
+    GameObject& ref = *go;
+    auto& list = parent ? parent->children_ : scene->roots_;
+    if (index < 0 || index > static_cast<int>(list.size())) index = static_cast<int>(list.size());
+    list.insert(list.begin() + index, std::move(go));
+    ref.parent_ = parent;
+    SetSceneRecursive(ref, parent ? parent->scene_ : scene);
+}
+
+void Lifecycle::SetSceneRecursive(GameObject& go, Scene* scene) {
+    go.scene_ = scene;
+    for (auto& c : go.children_) SetSceneRecursive(*c, scene);
+}
+
+void Lifecycle::RunStartQueue() {
+    auto& s = S();
+    std::vector<Weak<Behaviour>> list = std::move(s.startQueue);
+    s.startQueue.clear();
+    for (auto& w : list) {
+        Behaviour* b = w.get();
+        if (b == nullptr) continue;
+        b->startQueued_ = false;
+        if (b->enabledState_ && !b->started_) {
+            b->started_ = true;
+            Call([&] { b->Start(); });
+        }
+    }
+}
+
+void Lifecycle::Tick(int list) {
+    auto& s = S();
+    size_t n = s.ticks[list].size();  // behaviours listed during the walk start next frame
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = s.ticks[list][i].get();
+        if (b == nullptr || !b->enabledState_) {
+            s.ticksDirty[list] = true;
+            continue;
+        }
+        if (!b->started_) continue;
+        Call([&] {
+            if (list == 0) b->Update();
+            else if (list == 1) b->LateUpdate();
+            else b->FixedUpdate();
+        });
+    }
+    if (!s.ticksDirty[list]) return;
+    s.ticksDirty[list] = false;
+    auto& v = s.ticks[list];
+    std::erase_if(v, [&](const Weak<Behaviour>& w) {
+        Behaviour* b = w.get();
+        if (b == nullptr) return true;
+        if (b->enabledState_) return false;
+        b->listed_ &= static_cast<uint8_t>(~kBits[list]);
+        return true;
+    });
+}
+
+void Lifecycle::FlushDestroy() {
+    auto& s = S();
+    while (!s.pendingDestroy.empty()) {
+        std::vector<ObjectId> list = std::move(s.pendingDestroy);
+        s.pendingDestroy.clear();
+        for (ObjectId id : list) {
+            Object* o = ResolveObject(id);
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                TeardownObject(*go);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                TeardownComponent(*c);
+            }
+        }
+    }
+    // Destructors of game components may queue more work; keep the lists stable while they run.
+    auto objects = std::move(s.graveObjects);
+    auto components = std::move(s.graveComponents);
+    s.graveObjects.clear();
+    s.graveComponents.clear();
+    components.clear();
+    objects.clear();
+}
+
+void Lifecycle::ReleaseGraveyardIfIdle() {
+    auto& s = S();
+    if (s.inFrame || s.callbackDepth > 0) return;
+    auto objects = std::move(s.graveObjects);
+    auto components = std::move(s.graveComponents);
+    s.graveObjects.clear();
+    s.graveComponents.clear();
+}
+
+void Lifecycle::SendPause(bool paused) {
+    std::vector<Weak<Behaviour>> all;
+    for (GameObject* root : AllRoots()) {
+        std::vector<Weak<GameObject>> order;
+        CollectPreOrder(*root, order);
+        for (auto& w : order) {
+            auto part = Behaviours(*w.get());
+            all.insert(all.end(), part.begin(), part.end());
+        }
+    }
+    for (auto& w : all) {
+        Behaviour* b = w.get();
+        if (b != nullptr && b->enabledState_) Call([&] { b->OnApplicationPause(paused); });
+    }
+}
+
+}  // namespace engine::detail
