@@ -68,4 +68,4 @@ void BM_SavePreference_Int(benchmark::State& state) {
 BENCHMARK(BM_SavePreference_Int)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-BENCHMARK_MAIN();
+

@@ -12,6 +12,7 @@
 #include "core/Transition.h"
 #include "CoreFixture.h"
 #include "engine/scene/Scene.h"
+#include "engine/testing/TemplateCheck.h"
 #include "engine/time/Time.h"
 
 namespace {
@@ -163,4 +164,11 @@ TEST_F(GameScenes, RestartGivesFreshManagersAndReloadKeepsThem) {
     StepUntilLoaded(loads.size() + 1);
     EXPECT_EQ(loads.back(), "Main");
     EXPECT_EQ(log.Count(LogType::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+}
+
+TEST_F(GameScenes, SceneTemplatesResolve) {
+    for (const char* scene : {"Scenes/Splash", "Scenes/Main", "Scenes/Game"}) {
+        auto problems = engine::testing::CheckTemplate(scene);
+        EXPECT_TRUE(problems.empty()) << scene << ": " << engine::testing::JoinLines(problems);
+    }
 }
