@@ -202,7 +202,7 @@ TEST_F(RunTest, HostDestroyedOrDeactivatedEndsPendingWorkSilently) {
         Step(2);
         EXPECT_EQ(calls, 2);
         if (destroy) {
-            engine::Destroy(hostObject);
+            engine::DestroyImmediate(hostObject);
         } else {
             hostObject->SetActive(false);
         }
