@@ -183,4 +183,6 @@ bool HttpServer::Run() { return http_->listen_after_bind(); }
 
 void HttpServer::Stop() { http_->stop(); }
 
+bool HttpServer::IsRunning() const { return http_->is_running(); }
+
 }  // namespace server

@@ -41,6 +41,7 @@ public:
     /// Safe from any thread; Run() returns soon after.
     void Stop();
     bool IsTls() const { return tls_; }
+    bool IsRunning() const;
 
 private:
     void Routes();

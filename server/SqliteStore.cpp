@@ -91,7 +91,8 @@ public:
     bool RunUnlessConflict() {
         int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_DONE) return true;
-        if (rc == SQLITE_CONSTRAINT && sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE) return false;
+        int detail = sqlite3_extended_errcode(db_);
+        if (detail == SQLITE_CONSTRAINT_UNIQUE || detail == SQLITE_CONSTRAINT_PRIMARYKEY) return false;
         Fail(db_, "step");
     }
     void Run() {

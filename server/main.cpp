@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -85,12 +87,18 @@ int Serve(const Options& o) {
     std::string host = o.http.host.find(':') != std::string::npos ? "[" + o.http.host + "]" : o.http.host;
     std::cout << "listening on " << (http.IsTls() ? "https" : "http") << "://" << host << ":" << port << std::endl;
 
+    std::atomic<bool> served{false};
     std::thread waiter([&] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
-        http.Stop();
+        // A signal that arrives before the accept loop runs would be lost by a single stop().
+        while (!served) {
+            http.Stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     });
     bool ok = http.Run();
+    served = true;
     // Wakes the waiter when serving ended on its own.
     kill(getpid(), SIGTERM);
     waiter.join();
