@@ -1,0 +1,53 @@
+// One frame as a backend draws it: clears and textured triangles in order, each with an
+// optional clip rectangle. Built from the scene (cameras with their billboards and ground
+// quads, then every canvas in draw order) without touching any graphics library, so the
+// backends stay thin and the order can be tested headless.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+
+namespace engine {
+
+struct DrawVertex {
+    Vector2 position;  // screen pixels, origin bottom-left
+    Vector2 uv;        // (0,0) = bottom-left of the texture
+    Color color;       // straight alpha, group alpha applied
+};
+
+struct DrawCommand {
+    enum class Kind { Clear, Triangles };
+    enum class Texture { None, Sprite, Text };
+
+    Kind kind = Kind::Triangles;
+    Color clearColor;             // Clear
+    Rect area;                    // Clear: pixels to clear
+    Texture texture = Texture::None;
+    std::string name;             // Sprite: picture name; Text: the text (UTF-8, one run)
+    int font = 0;                 // Text: font id
+    int pixelSize = 0;            // Text: raster size in screen pixels
+    std::vector<DrawVertex> vertices;
+    std::vector<int> indices;     // three per triangle
+    std::optional<Rect> clip;     // screen pixels, y up
+    uint64_t sourceId = 0;        // index of the object it came from (debugging and tests)
+};
+
+struct DrawList {
+    int width = 0;   // screen pixels
+    int height = 0;
+    std::vector<DrawCommand> commands;
+    int worldSprites = 0;  // counts, for tests and the bench
+    int uiGraphics = 0;
+    int texts = 0;
+};
+
+/// Fills `out` with the frame of the loaded scenes for a width x height screen.
+void BuildDrawList(DrawList& out, int width, int height);
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+// The SDL2 backends: a window (hardware renderer with vsync, falling back to software) and an
+// offscreen software renderer that draws into a surface and needs no display at all.
+//
+// The game viewport is the window's largest centred rectangle with an aspect between 9:20 and
+// 3:4 (portrait phones); the rest is letterbox black. Screen::SetSize follows the viewport, and
+// pointer positions are mapped into it (see SdlEventPump).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/math/Rect.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class FontLibrary;
+
+class SdlRenderer final : public Renderer {
+public:
+    struct Options {
+        int width = 450;    // window or surface size in pixels
+        int height = 800;
+        std::string title = "Varnhold";
+        bool vsync = true;
+        bool forceSoftware = false;  // window: skip the hardware renderer
+        std::string fontPath;        // empty = FontLibrary's default
+    };
+
+    /// A window; nullptr (logged, with the reason in `error`) when no display or renderer works.
+    static std::unique_ptr<SdlRenderer> CreateWindow(const Options& options, std::string* error = nullptr);
+    /// An offscreen surface of options.width x options.height (the viewport is the whole surface).
+    static std::unique_ptr<SdlRenderer> CreateOffscreen(const Options& options, std::string* error = nullptr);
+    ~SdlRenderer() override;
+
+    std::string_view name() const override { return window_ ? "window" : "offscreen"; }
+    void RenderFrame() override;
+    std::optional<FrameCapture> Capture() override;
+    bool SaveScreenshot(const std::string& path) override;
+
+    /// Draws an already built list (the bench and tests).
+    void Draw(const DrawList& list);
+    /// The window was resized (or on start): recompute the viewport and Screen size.
+    void OnResize(int windowWidth, int windowHeight);
+    /// The game viewport inside the window, in window pixels (origin top-left).
+    Rect viewport() const { return viewport_; }
+    bool isWindow() const { return window_ != nullptr; }
+    SDL_Window* window() const { return window_; }
+    FontLibrary& fonts() { return *fonts_; }
+    /// Textures uploaded (pictures and texts) currently cached.
+    size_t cachedTextures() const { return sprites_.size() + texts_.size(); }
+
+private:
+    SdlRenderer() = default;
+    bool InitCommon(const Options& options, std::string* error);
+    SDL_Texture* SpriteTexture(const std::string& name);
+    SDL_Texture* TextTexture(int font, int size, const std::string& text, int& w, int& h);
+    void DrawCommandNow(const DrawCommand& c);
+    void TrimTextCache();
+
+    SDL_Window* window_ = nullptr;      // owned (window backend)
+    SDL_Surface* surface_ = nullptr;    // owned (offscreen backend)
+    SDL_Renderer* renderer_ = nullptr;  // owned
+    bool videoInit_ = false;            // this backend called SDL_InitSubSystem(VIDEO)
+    Rect viewport_;                     // window pixels, top-left origin
+    int outW_ = 0, outH_ = 0;           // output size (window or surface)
+    std::shared_ptr<FontLibrary> fonts_;
+    std::shared_ptr<TextMeasurer> previousMeasurer_;
+    DrawList list_;                     // reused between frames
+    std::optional<FrameCapture> last_;  // offscreen: read after each frame; window: on request
+
+    struct SpriteTex {
+        SDL_Texture* texture = nullptr;
+        uint64_t generation = 0;
+    };
+    std::unordered_map<std::string, SpriteTex> sprites_;
+    struct TextTex {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        int lastFrame = 0;
+    };
+    std::unordered_map<std::string, TextTex> texts_;  // key: font, size, text
+    uint64_t spriteGeneration_ = 0;
+};
+
+}  // namespace engine
