@@ -9,6 +9,7 @@
 #include "core/Run.h"
 #include "engine/Engine.h"
 #include "engine/objects/GameObject.h"
+#include "engine/platform/Device.h"
 #include "engine/time/Clock.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/FadeOverlay.h"
 #include "core/GameManager.h"
 #include "core/RoutineHost.h"
+#include "core/Run.h"
 #include "core/SceneManager.h"
 #include "core/Transition.h"
 #include "CoreFixture.h"
@@ -154,15 +155,25 @@ TEST_F(GameScenes, RestartGivesFreshManagersAndReloadKeepsThem) {
     EXPECT_EQ(engine::FindObjectsOfType<DontDestroy>().size(), 1u);
     EXPECT_EQ(engine::FindObjectsOfType<GameManager>().size(), 1u);
 
-    Varnhold::SceneManager::Restart();
-    Step();
-    EXPECT_EQ(loads.back(), "Splash");
-    EXPECT_FALSE(before);  // the old root went with all its managers
-    ASSERT_NE(GameManager::Instance(), nullptr);
-    EXPECT_EQ(engine::FindObjectsOfType<GameManager>().size(), 1u);
-    EXPECT_NE(RoutineHost::Instance(), nullptr);
-    StepUntilLoaded(loads.size() + 1);
-    EXPECT_EQ(loads.back(), "Main");
+    // Between frames, and from inside a frame (the version watch restarts from a callback).
+    for (bool inFrame : {false, true}) {
+        size_t loaded = loads.size();
+        if (inFrame) {
+            Run::After(0.0f, [] { Varnhold::SceneManager::Restart(); });
+        } else {
+            Varnhold::SceneManager::Restart();
+        }
+        StepUntilLoaded(loaded + 1);
+        EXPECT_EQ(loads.back(), "Splash");
+        EXPECT_FALSE(before) << inFrame;  // the old root went with all its managers
+        ASSERT_NE(GameManager::Instance(), nullptr);
+        EXPECT_EQ(engine::FindObjectsOfType<GameManager>().size(), 1u) << inFrame;
+        EXPECT_EQ(engine::FindObjectsOfType<DontDestroy>().size(), 1u) << inFrame;
+        EXPECT_NE(RoutineHost::Instance(), nullptr);
+        StepUntilLoaded(loaded + 2);
+        EXPECT_EQ(loads.back(), "Main");
+        before = GameManager::Instance();
+    }
     EXPECT_EQ(log.Count(LogType::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
 }
 
