@@ -1,24 +1,14 @@
 #include "design/LanguageManager.h"
 
-#include "base/Debug.h"
+#include "core/Preference.h"
 #include "design/SpecDataManager.h"
+#include "engine/templates/ComponentRegistry.h"
 
-namespace {
-LanguageManager* instance = nullptr;
+ENGINE_REGISTER_COMPONENT(LanguageManager);
+
+void LanguageManager::Awake() {
+    SceneSingleton::Awake();
+    lan = static_cast<Language>(Preference::LoadPreference(Pref::LANGUAGE, static_cast<int>(Language::KR)));
 }
-
-LanguageManager::LanguageManager(int storedLanguage) : LanguageTexts(static_cast<Language>(storedLanguage)) {
-    if (instance != nullptr) {
-        Debug::LogError("LanguageManager is already attached");
-        return;
-    }
-    instance = this;
-}
-
-LanguageManager::~LanguageManager() {
-    if (instance == this) instance = nullptr;
-}
-
-LanguageManager* LanguageManager::Instance() { return instance; }
 
 const SpecDataTables* LanguageManager::Tables() const { return SpecDataManager::Instance(); }

@@ -1,21 +1,24 @@
-// The scene-wide holder of the current language and the fonts (see LanguageTexts for the texts).
-// Its texts come from SpecDataManager's Language table.
+// The scene-wide holder of the current language and the fonts; the texts are LanguageTexts', taken
+// from SpecDataManager's Language table.
 #pragma once
 
+#include "core/SceneSingleton.h"
 #include "design/LanguageTexts.h"
 
-/// Registers itself as the one instance while it lives; a second one logs and stays unregistered.
-class LanguageManager : public LanguageTexts {
+class LanguageManager : public SceneSingleton<LanguageManager>, public LanguageTexts {
 public:
-    /// `storedLanguage` is the LANGUAGE preference (default 2, Korean), read once at creation.
-    explicit LanguageManager(int storedLanguage = static_cast<int>(Language::KR));
-    ~LanguageManager() override;
-    LanguageManager(const LanguageManager&) = delete;
-    LanguageManager& operator=(const LanguageManager&) = delete;
+    static constexpr std::string_view TypeName = "LanguageManager";
 
-    /// The registered instance, or null.
-    static LanguageManager* Instance();
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("fontKR", fontKR, {.asName = true});
+        v.Field("fontEN", fontEN, {.asName = true});
+        v.Field("fontJP", fontJP, {.asName = true});
+        v.Field("fontCN_SC", fontCN_SC, {.asName = true});
+    }
 
 protected:
+    /// Registers, then reads the language once from the LANGUAGE preference (default Korean).
+    void Awake() override;
     const SpecDataTables* Tables() const override;
 };

@@ -1,21 +1,5 @@
 #include "design/SpecDataManager.h"
 
-#include "base/Debug.h"
+#include "engine/templates/ComponentRegistry.h"
 
-namespace {
-SpecDataManager* instance = nullptr;
-}
-
-SpecDataManager::SpecDataManager() {
-    if (instance != nullptr) {
-        Debug::LogError("SpecDataManager is already attached");
-        return;
-    }
-    instance = this;
-}
-
-SpecDataManager::~SpecDataManager() {
-    if (instance == this) instance = nullptr;
-}
-
-SpecDataManager* SpecDataManager::Instance() { return instance; }
+ENGINE_REGISTER_COMPONENT(SpecDataManager);

@@ -1,16 +1,12 @@
-// The scene-wide holder of the design data for the whole run (see SpecDataTables for the lookups).
+// The scene-wide holder of the design data for the whole run; the lookups are SpecDataTables'.
+//
+//   if (const HeroMetaData* hero = SpecDataManager::Instance()->GetHeroMeta(10001)) ...
 #pragma once
 
+#include "core/SceneSingleton.h"
 #include "design/SpecDataTables.h"
 
-/// Registers itself as the one instance while it lives; a second one logs and stays unregistered.
-class SpecDataManager : public SpecDataTables {
+class SpecDataManager : public SceneSingleton<SpecDataManager>, public SpecDataTables {
 public:
-    SpecDataManager();
-    ~SpecDataManager() override;
-    SpecDataManager(const SpecDataManager&) = delete;
-    SpecDataManager& operator=(const SpecDataManager&) = delete;
-
-    /// The registered instance, or null.
-    static SpecDataManager* Instance();
+    static constexpr std::string_view TypeName = "SpecDataManager";
 };

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/Debug.h"
-#include "design/LanguageManager.h"
-#include "design/SpecDataManager.h"
+#include "design/SpecDataTables.h"
 #include "design/StringUtil.h"
 
 namespace {
@@ -85,6 +83,9 @@ TEST(Language, FixedTexts) {
 }
 
 TEST(StringUtil, GradeAndDifficultyNames) {
+    // Without a language manager the current language is Korean, the stored preference's default.
+    EXPECT_EQ(StringUtil::CurrentLanguage(), Language::KR);
+    EXPECT_EQ(StringUtil::GetDiffString(6), "무한");
     EXPECT_EQ(StringUtil::GetGradeString(Language::KR, 1), "일반영웅");
     EXPECT_EQ(StringUtil::GetGradeString(Language::JP, 4), "伝説の英雄");
     EXPECT_EQ(StringUtil::GetGradeString(Language::EN, 5), "NONE");
@@ -123,21 +124,4 @@ TEST(StringUtil, LeftTimeTakesTheTwoLargestUnits) {
     for (const auto& c : cases) {
         EXPECT_EQ(StringUtil::GetLeftTimeString(c.lan, c.sec, c.postfix), c.expected) << c.sec;
     }
-}
-
-TEST(LanguageManager, ReadsTheStoredLanguageAndTheManagersTexts) {
-    // Without a manager the current language is Korean, the default of the stored preference.
-    EXPECT_EQ(StringUtil::CurrentLanguage(), Language::KR);
-    SpecDataManager spec;
-    ASSERT_TRUE(spec.SetServerSpecDataFromJson(R"({"Language": [{"id": 100008, "en": "NO", "kr": "아니오"}]})"));
-    LanguageManager manager(1);
-    EXPECT_EQ(LanguageManager::Instance(), &manager);
-    EXPECT_EQ(manager.lan, Language::EN);
-    EXPECT_EQ(manager.GetText(LanguageID::COMMON_NO), "NO");
-    EXPECT_EQ(StringUtil::GetDiffString(3), "HARD");
-    EXPECT_EQ(StringUtil::GetLeftTimeString(5, true), "05s LEFT");
-    ScopedLogCapture log;
-    LanguageManager second;
-    EXPECT_EQ(second.lan, Language::KR);
-    EXPECT_EQ(LanguageManager::Instance(), &manager);  // a second manager is not registered
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Debug.h"
-#include "design/SpecDataManager.h"
+#include "design/SpecDataTables.h"
 
 namespace {
 
@@ -158,17 +158,4 @@ TEST(SpecData, EveryProblemIsListedAndAFailedParseKeepsTheHeldDocument) {
     EXPECT_EQ(errors.size(), 2u);
     ASSERT_NE(tables.GetHeroMeta(10001), nullptr);  // nothing of the broken document got in
     EXPECT_EQ(tables.GetHeroMeta(10009), nullptr);
-}
-
-TEST(SpecData, ManagerIsTheOneRegisteredInstance) {
-    EXPECT_EQ(SpecDataManager::Instance(), nullptr);
-    {
-        SpecDataManager first;
-        EXPECT_EQ(SpecDataManager::Instance(), &first);
-        ScopedLogCapture log;
-        SpecDataManager second;
-        EXPECT_TRUE(log.Contains("SpecDataManager is already attached"));
-        EXPECT_EQ(SpecDataManager::Instance(), &first);
-    }
-    EXPECT_EQ(SpecDataManager::Instance(), nullptr);
 }
