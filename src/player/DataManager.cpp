@@ -1,0 +1,218 @@
+#include "player/DataManager.h"
+
+#include <algorithm>
+
+#include "base/Debug.h"
+#include "base/Json.h"
+#include "core/NumberUtil.h"
+#include "core/Preference.h"
+#include "core/SceneManager.h"
+#include "design/LanguageManager.h"
+#include "engine/platform/Device.h"
+#include "engine/templates/ComponentRegistry.h"
+#include "player/PlayerClock.h"
+#include "player/PlayerHooks.h"
+#include "player/SpecLink.h"
+
+ENGINE_REGISTER_COMPONENT(DataManager);
+
+namespace {
+
+constexpr int DUPLICATED_DEVICE = 70000;  // another device has taken over the account
+
+std::string Text(LanguageID id) {
+    const LanguageManager* language = LanguageManager::Instance();
+    return language != nullptr ? language->GetText(id) : std::string();
+}
+
+template <class List>
+auto FindById(List& list, int id) -> decltype(&list.front()) {
+    for (auto& entry : list) {
+        if (entry.id == id) return &entry;
+    }
+    return nullptr;
+}
+
+/// One entry per design row, in document order.
+template <class Record, class Meta>
+std::vector<Record> FromRows(const std::vector<Meta>& rows) {
+    std::vector<Record> out;
+    out.reserve(rows.size());
+    for (const Meta& row : rows) out.emplace_back(row);
+    return out;
+}
+
+}  // namespace
+
+// ---- records ---------------------------------------------------------------------------------
+
+HeroData* DataManager::GetHero(int id) { return FindById(heroes, id); }
+UpgradeData* DataManager::GetUpgrade(int id) { return FindById(upgrades, id); }
+RecordData* DataManager::GetRecord(RecordType type) { return FindById(records, static_cast<int>(type)); }
+
+void DataManager::CreateAllData(int32_t uid) {
+    const SpecDataTables& tables = player::Tables();
+    user = ::UserData::CreateNew(uid, PlayerClock::ToDateTime(PlayerClock::NowSeconds()));
+    time = ::TimeData{};
+    heroes = FromRows<HeroData>(tables.Heros());
+    upgrades = FromRows<UpgradeData>(tables.Upgrades());
+    records = FromRows<RecordData>(tables.Records());
+    levelRewards = FromRows<LevelRewardData>(tables.PointRewards());
+    timeRewards = CreateTimeRewardDatas();
+    dailyMissions = CreateDailyMissonDatas();
+    dailyShops = CreateDailyShopDatas();
+    purchaseRecords.clear();
+    soldierInfo = SoldierInfoData{};
+    TakeBalancesFromUser();
+}
+
+void DataManager::TakeBalancesFromUser() {
+    coin = user.coin;
+    jewel = user.jewel;
+}
+
+// ---- saving ------------------------------------------------------------------------------------
+
+const std::vector<DataType>& DataManager::SaveOrder() {
+    static const std::vector<DataType> order = {
+        DataType::User,    DataType::Time,        DataType::Hero,         DataType::SoldierInfo,
+        DataType::Upgrade, DataType::Record,      DataType::LevelReward,  DataType::TimeReward,
+        DataType::DailyMission, DataType::DailyShop, DataType::PurchaseRecord};
+    return order;
+}
+
+Pref DataManager::KindKey(DataType kind) {
+    switch (kind) {
+        case DataType::User: return Pref::DATA_USER;
+        case DataType::Time: return Pref::DATA_TIME;
+        case DataType::Hero: return Pref::DATA_HERO;
+        case DataType::SoldierInfo: return Pref::DATA_SOLDIER_INFO;
+        case DataType::Upgrade: return Pref::DATA_UPGRADE;
+        case DataType::Record: return Pref::DATA_RECORD;
+        case DataType::LevelReward: return Pref::DATA_LVREWARD;
+        case DataType::TimeReward: return Pref::DATA_TIME_REWARD;
+        case DataType::DailyMission: return Pref::DATA_DAILY_MISSION;
+        case DataType::DailyShop: return Pref::DATA_DAILY_SHOP;
+        case DataType::PurchaseRecord: return Pref::DATA_PURCHASE_RECORD;
+        default: break;
+    }
+    Debug::LogErrorFormat("DataManager::KindKey: {0} is not a single data kind", base::EnumName(kind));
+    return Pref::DATA_USER;
+}
+
+std::string DataManager::KindToJson(DataType kind) const {
+    switch (kind) {
+        case DataType::User: return base::ToJson(user);
+        case DataType::Time: return base::ToJson(time);
+        case DataType::Hero: return base::ToJson(heroes);
+        case DataType::SoldierInfo: return base::ToJson(soldierInfo);
+        case DataType::Upgrade: return base::ToJson(upgrades);
+        case DataType::Record: return base::ToJson(records);
+        case DataType::LevelReward: return base::ToJson(levelRewards);
+        case DataType::TimeReward: return base::ToJson(timeRewards);
+        case DataType::DailyMission: return base::ToJson(dailyMissions);
+        case DataType::DailyShop: return base::ToJson(dailyShops);
+        case DataType::PurchaseRecord: return base::ToJson(purchaseRecords);
+        default: break;
+    }
+    Debug::LogErrorFormat("DataManager::KindToJson: {0} is not a single data kind", base::EnumName(kind));
+    return std::string();
+}
+
+void DataManager::PrepareUserForSave() {
+    user.ver = NumberUtil::GetVersionAsNumber();
+    user.coin = coin;
+    user.jewel = jewel;
+    user.bp = GetTotalBp();
+}
+
+void DataManager::SaveData(DataType type, bool saveToServer) {
+    if (saveToServer && engine::Device::internetReachability() == engine::NetworkReachability::NotReachable) {
+        ShowRestartMessage(LanguageID::MSG_CHECK_NETWORK);
+        return;
+    }
+    const PlayerHooks& hooks = PlayerHooks::Get();
+    const bool send = saveToServer && hooks.ServerReady();
+    std::vector<DataType> sent;
+    for (DataType kind : SaveOrder()) {
+        if (type != DataType::All && !HasFlag(type, kind)) continue;
+        if (kind == DataType::User) PrepareUserForSave();
+        if (kind == DataType::Hero) {
+            for (HeroData& hero : heroes) hero.ApplyLevelFloor();
+        }
+        Preference::SavePreference(KindKey(kind), KindToJson(kind));
+        if (send) sent.push_back(kind);
+    }
+    // The server client builds each kind's save record from the live records it is handed.
+    if (send) hooks.saveDataAll(sent, [](int state, int code) {
+        (void)state;  // any other answer, success or failure, is left to the next save of the kinds
+        if (code == DUPLICATED_DEVICE) ShowRestartMessage(LanguageID::MSG_DUPLICATED_DEVICE);
+    });
+}
+
+void DataManager::ShowRestartMessage(LanguageID text) {
+    PlayerMessage message;
+    message.text = Text(text);
+    message.rightText = Text(LanguageID::COMMON_CONFIRM);
+    message.onRight = [] { Varnhold::SceneManager::ReloadFirstScene(); };
+    PlayerHooks::Get().ShowMessage(message);
+}
+
+// ---- currency and soldiers ---------------------------------------------------------------------
+
+void DataManager::AddCoin(int64_t amount, CurrencyLocation) { coin += amount; }
+void DataManager::UseCoin(int64_t amount, CurrencyLocation) { coin -= amount; }
+void DataManager::AddJewel(int64_t amount, CurrencyLocation) { jewel += amount; }
+void DataManager::UseJewel(int64_t amount, CurrencyLocation) { jewel -= amount; }
+
+void DataManager::AddSoilder(int id, int count) { soldierInfo.queue.push_back({id, count}); }
+
+// ---- cash purchases ------------------------------------------------------------------------------
+
+void DataManager::AddPurchaseRecord(PurchaseProductID id) {
+    purchaseRecords.push_back({base::EnumName(id), PlayerClock::ToShortDate(PlayerClock::NowDays())});
+}
+
+bool DataManager::HasPurchaseRecord(PurchaseProductID id) const { return GetPurchaseCount(id) > 0; }
+
+int DataManager::GetPurchaseCount(PurchaseProductID id) const {
+    const std::string name = base::EnumName(id);
+    return static_cast<int>(std::count_if(purchaseRecords.begin(), purchaseRecords.end(),
+                                          [&](const PurchaseRecord& r) { return r.id == name; }));
+}
+
+namespace {
+/// The date of the product's last record; nullopt when there is none or it does not read back.
+std::optional<PlayerClock::Date> LastPurchaseDate(const std::vector<PurchaseRecord>& list, PurchaseProductID id) {
+    const std::string name = base::EnumName(id);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (it->id != name) continue;
+        std::optional<int64_t> days = PlayerClock::ParseShortDate(it->time);
+        if (!days) {
+            Debug::LogWarningFormat("PurchaseRecord {0}: date \"{1}\" does not read back", name, it->time);
+            return std::nullopt;
+        }
+        return PlayerClock::ToDate(*days);
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+bool DataManager::HasPurchaseRecordThisMonth(PurchaseProductID id) const {
+    const auto last = LastPurchaseDate(purchaseRecords, id);
+    if (!last) return false;
+    const PlayerClock::Date today = PlayerClock::ToDate(PlayerClock::NowDays());
+    return last->year == today.year && last->month == today.month;
+}
+
+bool DataManager::HasPurchaseRecordToday(PurchaseProductID id) const {
+    const auto last = LastPurchaseDate(purchaseRecords, id);
+    if (!last) return false;
+    const PlayerClock::Date today = PlayerClock::ToDate(PlayerClock::NowDays());
+    return last->year == today.year && last->dayOfYear == today.dayOfYear;
+}
+
+Language DataManager::GetLanguage() {
+    if (language == 0) language = Preference::LoadPreference(Pref::LANGUAGE, static_cast<int>(Language::KR));
+    return static_cast<Language>(language);
+}

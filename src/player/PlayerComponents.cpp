@@ -1,0 +1,10 @@
+#include "player/PlayerComponents.h"
+
+#include "engine/templates/ComponentRegistry.h"
+#include "player/DataManager.h"
+#include "player/RecordManager.h"
+
+void RegisterPlayerComponents() {
+    ENGINE_LINK_COMPONENT(DataManager);
+    ENGINE_LINK_COMPONENT(RecordManager);
+}

@@ -1,0 +1,6 @@
+#include "player/PlayerHooks.h"
+
+PlayerHooks& PlayerHooks::Get() {
+    static PlayerHooks hooks;
+    return hooks;
+}
