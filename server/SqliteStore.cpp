@@ -162,18 +162,50 @@ std::string NicknameOf(sqlite3* db, int64_t uid) {
 
 void SqliteStore::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
-SqliteStore::SqliteStore(const std::string& path) {
+/// A read connection borrowed from the pool for one call.
+class SqliteStore::Reader {
+public:
+    explicit Reader(SqliteStore& store) : store_(store) {
+        {
+            std::lock_guard lock(store_.readersMutex_);
+            if (!store_.readers_.empty()) {
+                db_ = std::move(store_.readers_.back());
+                store_.readers_.pop_back();
+            }
+        }
+        if (!db_) db_ = Open(store_.path_, true);
+    }
+    ~Reader() {
+        // A read transaction left open by an error would pin an old snapshot in the pool.
+        if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        std::lock_guard lock(store_.readersMutex_);
+        store_.readers_.push_back(std::move(db_));
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    sqlite3* Get() const { return db_.get(); }
+
+private:
+    SqliteStore& store_;
+    Connection db_;
+};
+
+SqliteStore::Connection SqliteStore::Open(const std::string& path, bool readOnly) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    db_.reset(raw);
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    Connection db(raw);
     if (rc != SQLITE_OK) Fail(raw, "open " + path);
-    sqlite3_busy_timeout(db_.get(), 10000);
-    Exec(db_.get(), "PRAGMA journal_mode=WAL");
-    Exec(db_.get(), "PRAGMA synchronous=FULL");
-    Exec(db_.get(), "PRAGMA foreign_keys=ON");
-    Migrate();
+    sqlite3_busy_timeout(db.get(), 10000);
+    if (!readOnly) {
+        Exec(db.get(), "PRAGMA journal_mode=WAL");
+        Exec(db.get(), "PRAGMA synchronous=FULL");
+        Exec(db.get(), "PRAGMA foreign_keys=ON");
+    }
+    return db;
 }
+
+SqliteStore::SqliteStore(const std::string& path) : path_(path), db_(Open(path, false)) { Migrate(); }
 
 SqliteStore::~SqliteStore() = default;
 
@@ -197,8 +229,8 @@ void SqliteStore::Migrate() {
 }
 
 int SqliteStore::SchemaVersion() {
-    std::lock_guard lock(mutex_);
-    Stmt s(db_.get(), "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    Reader reader(*this);
+    Stmt s(reader.Get(), "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
     s.Step();
     return static_cast<int>(s.Int(0));
 }
@@ -238,8 +270,8 @@ LoginResult SqliteStore::Login(const std::string& authHash, const std::string& p
 }
 
 TokenCheck SqliteStore::CheckToken(const std::string& tokenHash) {
-    std::lock_guard lock(mutex_);
-    Stmt s(db_.get(), "SELECT uid, superseded FROM tokens WHERE token_hash = ?1");
+    Reader reader(*this);
+    Stmt s(reader.Get(), "SELECT uid, superseded FROM tokens WHERE token_hash = ?1");
     s.Bind(1, tokenHash);
     if (!s.Step()) return {};
     return {s.Int(1) != 0 ? TokenState::Superseded : TokenState::Valid, s.Int(0)};
@@ -261,13 +293,16 @@ void SqliteStore::SaveData(const Caller& caller, const std::vector<DataEntry>& e
 }
 
 Lobby SqliteStore::LoadLobby(int64_t uid) {
-    std::lock_guard lock(mutex_);
-    sqlite3* db = db_.get();
+    Reader reader(*this);
+    sqlite3* db = reader.Get();
+    // One read transaction, so the nickname and the data come from the same commit.
+    Exec(db, "BEGIN");
     Lobby lobby;
     lobby.nickname = NicknameOf(db, uid);
     Stmt s(db, "SELECT category, data FROM player_data WHERE uid = ?1 ORDER BY category");
     s.Bind(1, uid);
     while (s.Step()) lobby.data.push_back({s.Text(0), s.Text(1)});
+    Exec(db, "COMMIT");
     return lobby;
 }
 
@@ -364,9 +399,9 @@ RankingResult SqliteStore::SubmitRanking(const Caller& caller, const std::string
 }
 
 Settings SqliteStore::LoadSettings() {
-    std::lock_guard lock(mutex_);
+    Reader reader(*this);
     Settings settings;
-    Stmt s(db_.get(), "SELECT name, value FROM settings");
+    Stmt s(reader.Get(), "SELECT name, value FROM settings");
     while (s.Step()) {
         std::string name = s.Text(0);
         std::string value = s.Text(1);

@@ -1,10 +1,12 @@
 // SQLite backend: one file in WAL mode with synchronous=FULL, so a commit that returned is on disk
-// before the answer goes out. One connection serialises all calls; SQLite allows one writer anyway.
+// before the answer goes out. One connection serialises the writes (SQLite allows one writer
+// anyway); reads use a pool of their own connections, which WAL lets run beside a commit.
 #pragma once
 
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/Store.h"
 
@@ -39,11 +41,17 @@ private:
     struct Closer {
         void operator()(sqlite3* db) const;
     };
+    using Connection = std::unique_ptr<sqlite3, Closer>;
+    class Reader;
+    static Connection Open(const std::string& path, bool readOnly);
     void Migrate();
     void SetSetting(const std::string& name, const std::string& value);
 
-    std::mutex mutex_;
-    std::unique_ptr<sqlite3, Closer> db_;
+    std::string path_;
+    std::mutex mutex_;  // the writer
+    Connection db_;
+    std::mutex readersMutex_;
+    std::vector<Connection> readers_;  // idle read connections
 };
 
 }  // namespace server

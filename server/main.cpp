@@ -22,6 +22,7 @@ const char* kUsage =
     "       varnhold-server admin COMMAND ...   (varnhold-server admin for the list)\n";
 
 struct Options {
+    Options() { http.port = 8080; }
     server::HttpOptions http;
     std::string db = "sqlite:server.db";
     std::string words = VARNHOLD_FORBIDDEN_WORDS;
