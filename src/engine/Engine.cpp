@@ -114,7 +114,7 @@ void Engine::RunFrameBody(double dt) {
     RunHooks(FramePhase::Input);
 
     // Physics steps catch game time up in whole fixed steps.
-    while (s.fixedDelta > 0 && s.fixedTime + s.fixedDelta <= s.time + 1e-9) {
+    while (s.fixedDelta > 0 && s.fixedTime + s.fixedDelta <= s.time + 1e-6) {
         s.fixedTime += s.fixedDelta;
         s.inFixed = true;
         Lifecycle::Tick(2);
@@ -187,6 +187,10 @@ Clock& Engine::clock() { return *state_->clock; }
 WallClock& Engine::wallClock() { return *state_->wallClock; }
 DeviceBackend& Engine::device() { return *state_->device; }
 const std::string& Engine::assetDir() const { return state_->assetDir; }
+void Engine::SetAssetDir(std::string dir) {
+    state_->assetDir = std::move(dir);
+    state_->templateCache.clear();
+}
 
 // ---- Time -----------------------------------------------------------------------------------
 

@@ -80,6 +80,8 @@ public:
     DeviceBackend& device();
     /// Root of the asset folders (templates are under <assetDir>/templates).
     const std::string& assetDir() const;
+    /// Points the engine at another asset root (tests with their own data); forgets parsed templates.
+    void SetAssetDir(std::string dir);
 
     struct State;
     /// Engine internals, for the engine's own sources.

@@ -444,16 +444,23 @@ std::vector<std::string> CheckTemplate(const std::string& path) {
     return builder.errors;
 }
 
-std::vector<std::string> CheckAllTemplates(const std::string& templatesRoot) {
+std::vector<std::string> CheckAllTemplates(const std::string& folder) {
     std::vector<std::string> problems;
-    fs::path root = templatesRoot.empty() ? fs::path(S().assetDir) / "templates" : fs::path(templatesRoot);
     std::error_code ec;
-    if (!fs::is_directory(root, ec)) return {"no template folder " + root.string()};
+    fs::path engineRoot = fs::weakly_canonical(fs::path(S().assetDir) / "templates", ec);
+    fs::path dir = folder.empty() ? engineRoot
+                   : fs::path(folder).is_absolute() ? fs::path(folder)
+                                                    : engineRoot / folder;
+    dir = fs::weakly_canonical(dir, ec);
+    if (!fs::is_directory(dir, ec)) return {"no template folder " + dir.string()};
+    // Resource paths are relative to the engine's templates folder, where nested ones resolve.
+    std::string rootText = engineRoot.generic_string() + "/";
+    bool insideEngine = (dir.generic_string() + "/").rfind(rootText, 0) == 0;
     std::vector<std::string> paths;
-    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); ++it) {
         if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-        std::string rel = fs::relative(it->path(), root).replace_extension().generic_string();
-        paths.push_back(rel);
+        fs::path rel = fs::relative(it->path(), insideEngine ? engineRoot : dir);
+        paths.push_back(rel.replace_extension().generic_string());
     }
     std::sort(paths.begin(), paths.end());
     for (const auto& p : paths) {

@@ -5,7 +5,10 @@
 
 namespace engine::testing {
 
-EngineFixture::EngineFixture() {
+EngineFixture::EngineFixture() { ResetEngine(); }
+
+void EngineFixture::ResetEngine() {
+    engine_.reset();
     EngineConfig config;
     auto clock = std::make_unique<ManualClock>();
     auto wall = std::make_unique<ManualWallClock>();

@@ -39,6 +39,8 @@ protected:
     void StepWith(int frames, double seconds) { engine_->Step(frames, seconds); }
     /// Runs frames of kFrame until at least `seconds` of unscaled time passed.
     void StepSeconds(double seconds);
+    /// Destroys the engine (every object gets OnDisable/OnDestroy) and starts a fresh one.
+    void ResetEngine();
     /// A new active object at the root of the active scene (or under `parent`).
     GameObject* Create(const char* name = "GameObject", GameObject* parent = nullptr) {
         return GameObject::Create(name, parent ? parent->transform() : nullptr);

@@ -3,7 +3,7 @@
 //
 //   TEST_F(UiTemplates, AllResolve) {
 //       RegisterUiComponents();
-//       auto problems = engine::testing::CheckAllTemplates(VARNHOLD_ASSET_DIR "/templates");
+//       auto problems = engine::testing::CheckAllTemplates();          // or ("UI/Popups")
 //       EXPECT_TRUE(problems.empty()) << engine::testing::JoinLines(problems);
 //   }
 //
@@ -15,8 +15,10 @@
 
 namespace engine::testing {
 
-/// Problems found, one line each ("UI/Popups/ToastPop: Panel/Msg [Text].size: ..."); empty = all good.
-std::vector<std::string> CheckAllTemplates(const std::string& templatesRoot);
+/// Checks every template under `folder`: a resource folder ("UI/Popups"), an absolute directory
+/// inside the engine's templates folder, or "" for all of them. Returns the problems found, one
+/// line each ("UI/Popups/ToastPop: Panel/Msg [Text].size: ..."); empty = all good.
+std::vector<std::string> CheckAllTemplates(const std::string& folder = "");
 /// Problems of one template by resource path.
 std::vector<std::string> CheckTemplate(const std::string& path);
 std::string JoinLines(const std::vector<std::string>& lines);
