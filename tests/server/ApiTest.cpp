@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <pqxx/pqxx>
+#include <sqlite3.h>
 
 #include "TestSupport.h"
 #include "base/Json.h"
@@ -546,6 +547,25 @@ TEST_P(ApiTest, ConcurrentLoginsAndSavesOfOneAccountStayConsistent) {
     EXPECT_EQ(failed, 0);
     EXPECT_GT(accepted, 0);
     EXPECT_EQ(accepted + superseded, 60);
+}
+
+TEST_P(ApiTest, MigrationsRunOnceAndANewerSchemaIsRefused) {
+    EXPECT_EQ(store_->SchemaVersion(), 1);
+    client_->Login("guest-A", "dev");
+    EXPECT_EQ(server::OpenStore(url_)->SchemaVersion(), 1);  // reopening keeps the data and the version
+    const char* newer = "INSERT INTO schema_migrations(version, applied_at) VALUES(99, 0)";
+    if (GetParam() == "postgres") {
+        pqxx::connection c(url_);
+        pqxx::work w(c);
+        w.exec(newer);
+        w.commit();
+    } else {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir_.Path() / "server.db").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, newer, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    EXPECT_THROW(server::OpenStore(url_), server::StoreError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ApiTest, ::testing::Values(std::string("sqlite"), std::string("postgres")),
