@@ -47,6 +47,9 @@ public:
     /// Extra opacity of this graphic alone (what a fade tween without a canvas group writes).
     float alpha() const { return alpha_; }
     void SetAlpha(float a) { alpha_ = a; }
+    /// Multiplies the colour when drawn; the state tint of a button (colour transitions).
+    Color tint() const { return tint_; }
+    void SetTint(Color c) { tint_ = c; }
     /// Whether pointer ray casts can hit it.
     bool raycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool v) { raycastTarget_ = v; }
@@ -72,6 +75,7 @@ protected:
 
     Color color_ = Color::white();
     float alpha_ = 1.0f;
+    Color tint_ = Color::white();
     bool raycastTarget_ = true;
 };
 

@@ -32,8 +32,7 @@ public:
     void SetFillClockwise(bool v) { fillClockwise_ = v; }
     bool preserveAspect() const { return preserveAspect_; }
     void SetPreserveAspect(bool v) { preserveAspect_ = v; }
-    /// Sliced images without a bordered picture, and pictures drawn bigger or smaller than their
-    /// pixels, scale the border by this (1 = border in canvas units = picture pixels).
+    /// Sliced borders are the picture's border pixels divided by this, in canvas units.
     float pixelsPerUnitMultiplier() const { return borderScale_; }
 
     /// Resizes the rectangle to the picture's pixel size (no-op without a known picture).

@@ -4,7 +4,8 @@
 //
 // Normalized position: (0,0) = content's bottom-left corner in view, (1,1) = top-right; so a
 // vertical list starts at verticalNormalizedPosition 1 (the top). onValueChanged gets the
-// normalized position whenever the content moved during a frame (or from a setter).
+// normalized position in LateUpdate of every frame in which the content moved (by a drag,
+// inertia, the spring or a setter).
 // Movement runs in LateUpdate on real time, so it is the same at any time scale.
 #pragma once
 
@@ -36,7 +37,7 @@ public:
     float elasticity = 0.1f;          // seconds to spring back
     bool inertia = true;
     float decelerationRate = 0.135f;  // fraction of the velocity left after one second
-    float scrollSensitivity = 1.0f;   // canvas units per wheel step
+    float scrollSensitivity = 40.0f;  // canvas units per wheel step
     UIEvent<Vector2> onValueChanged;
 
     Vector2 normalizedPosition() const;
