@@ -32,6 +32,13 @@ struct DrawCommand {
     std::string name;             // Sprite: picture name; Text: the text (UTF-8, one run)
     int font = 0;                 // Text: font id
     int pixelSize = 0;            // Text: raster size in screen pixels
+    // Text: the backend makes the quad from the raster's size; a raster pixel spans
+    // textAxisX * textScale across and textAxisDown * textScale down from textOrigin.
+    Vector2 textOrigin;           // screen point of the raster's top-left corner
+    Vector2 textAxisX;            // screen pixels per local unit, along the text's x
+    Vector2 textAxisDown;         // screen pixels per local unit, downward along the text
+    float textScale = 1.0f;       // local units per raster pixel
+    Color textColor;
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;     // three per triangle
     std::optional<Rect> clip;     // screen pixels, y up

@@ -21,8 +21,8 @@ class RenderApp {
 public:
     struct Options {
         std::string backend = "window";  // "window", "offscreen" or "null"
-        int width = 450;                 // window or surface pixels (offscreen default 720x1280)
-        int height = 800;
+        int width = 0;                   // window or surface pixels; 0 = 450x800 window, 720x1280 offscreen
+        int height = 0;
         bool vsync = true;
         std::string title = "Varnhold";
     };

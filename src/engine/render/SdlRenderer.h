@@ -23,6 +23,7 @@ struct SDL_Texture;
 namespace engine {
 
 class FontLibrary;
+class TextMeasurer;
 
 class SdlRenderer final : public Renderer {
 public:
