@@ -28,6 +28,7 @@ protected:
         auto* tween = go->AddComponent<STweenAlpha>();
         tween->duration = duration;
         tween->delay = delay;
+        tween->loopCount = 1;  // the default 0 loops without end
         return tween;
     }
     engine::CanvasGroup* group = nullptr;
@@ -161,15 +162,18 @@ TEST_F(TweenComponentTest, PlayOnStartPlaysOnlyItselfBeginPlaysTheLinkedOnes) {
     scale->start = {0.5f, 0.5f, 1};
     scale->end = {1, 1, 1};
     scale->playOnStart = true;
+    scale->loopCount = 1;
     auto* size = go->AddComponent<STweenSize>();
     size->duration = 0.1f;
     size->start = {10, 10};
     size->end = {50, 20};
+    size->loopCount = 1;
     scale->beginWith = {size};
     go->SetActive(true);  // plays the scale tween alone
     Step(10);
     EXPECT_EQ(go->transform()->localScale(), engine::Vector3(1, 1, 1));
-    EXPECT_EQ(go->rectTransform()->sizeDelta(), engine::Vector2(100, 100));  // untouched
+    // Restoring before the start puts the linked tween at its start, but it does not play.
+    EXPECT_EQ(go->rectTransform()->sizeDelta(), engine::Vector2(10, 10));
 
     scale->Begin();  // now the linked size tween plays too
     Step(10);
@@ -188,15 +192,18 @@ TEST_F(TweenComponentTest, MembersWriteTheirProperty) {
     auto* image = go->AddComponent<engine::Image>();
     auto* color = go->AddComponent<STweenColor>();
     color->duration = 0.1f;
+    color->loopCount = 1;
     color->Begin(engine::Color::black(), engine::Color::white());
     EXPECT_EQ(image->color(), engine::Color::black());  // the start colour at once, before Start
     auto* posY = go->AddComponent<STweenPositionY>();
     posY->duration = 0.1f;
+    posY->loopCount = 1;
     go->rectTransform()->SetAnchoredPosition({7, 0});
     posY->Begin(0, 40);
     auto* plain = Create("Plain");
     auto* posX = plain->AddComponent<STweenPositionX>();
     posX->duration = 0.1f;
+    posX->loopCount = 1;
     plain->transform()->SetLocalPosition({0, 3, 4});
     posX->Begin(0, 9);
     Step(10);
@@ -208,6 +215,7 @@ TEST_F(TweenComponentTest, MembersWriteTheirProperty) {
     ScopedLogCapture log;
     auto* size = plain->AddComponent<STweenSizeX>();
     size->duration = 0.05f;
+    size->loopCount = 1;
     int completed = 0;
     size->AddOnComplete([&] { ++completed; });
     size->Begin(0, 10);
