@@ -139,7 +139,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEvent&) { velocity_ = {}; }
 
 void ScrollRect::OnBeginDrag(PointerEvent& e) {
     RectTransform* c = content.get();
-    if (c == nullptr || !ScreenToViewLocal(e.position, pointerStartLocal_)) return;
+    // From the press, not from where the threshold was passed, so the content stays under the finger.
+    if (c == nullptr || !ScreenToViewLocal(e.pressPosition, pointerStartLocal_)) return;
     contentStartPosition_ = c->anchoredPosition();
     dragging_ = true;
 }

@@ -64,6 +64,7 @@ void Walk(GameObject& go, Canvas* batch, WalkState st, std::vector<UiDrawItem>& 
         item.hiddenByMask = maskHides;
         out.push_back(item);
     }
+    st.clip = childClip;
     for (int i = 0; i < go.childCount(); ++i) {
         if (GameObject* child = go.GetChild(i)) Walk(*child, batch, st, out);
     }
