@@ -29,9 +29,9 @@ CONFIG = {
     10001: 900,     # NORMAL_CHEST_TIME: seconds between free chests
     10002: 10,      # NORMAL_CHEST_COUNT: free chests a day
     10011: 10,      # ELITE_BUY_COUNT: elite soldiers for gems a day
-    10021: 500,     # MAX_SPAWN_VALUE: the spawn price stops growing after this many grade-units bought
+    10021: 1000,    # MAX_SPAWN_VALUE: the spawn price stops growing after this many grade-units bought
     10022: 100000,  # MAX_MONSTER_SKILL: the kill reward stops growing after this many kills
-    10023: 0.02,    # SPAWN_PRICE_RATE: price multiplier step per grade-unit bought (x11 at the cap)
+    10023: 0.1,     # SPAWN_PRICE_RATE: price multiplier step per grade-unit bought (x101 at the cap)
     10024: 0.5,     # SPAWN_UP_PRICE_RATE: extra price factor per spawn grade
     10025: 1.0,     # LEVEL_CLEAR_REWARD_RATE: clear coins = rate * L * (L + 1) + 1000
     10026: 1.0,     # MONSTER_REWARD_RATE: kill coins = rate * kills / 100 + 100
@@ -62,9 +62,9 @@ SOLDIERS = [
 # Base combat values by grade: atk, def, hp, a_speed, a_range, p_speed, m_speed. The hero level adds a
 # tenth of the base per level.
 HERO_BASE = {
-    3: (150, 40, 1500, 1.2, 20.0, 25.0, 3.0),
-    4: (320, 80, 3200, 1.1, 21.0, 27.0, 3.0),
-    5: (700, 160, 7000, 1.0, 22.0, 30.0, 3.0),
+    3: (600, 40, 1500, 1.5, 20.0, 25.0, 3.0),
+    4: (1500, 80, 3200, 1.4, 21.0, 27.0, 3.0),
+    5: (3500, 160, 7000, 1.3, 22.0, 30.0, 3.0),
 }
 # Pick weight inside a grade; gacha 0 marks the login-event heroes, which draws never give.
 HEROES = [
@@ -130,24 +130,37 @@ SKILL_PRICE = {3: 2000, 4: 5000, 5: 12000}
 # ---- monsters ------------------------------------------------------------------------------------------
 
 # Kinds of normal monster: hp, atk, def, a_speed, a_range, m_speed, criRate. Episode e multiplies
-# hp and atk by EPISODE_GROWTH ** (e - 1); the player's level multiplies all three by 1 + lv / 10 in
-# battle, and each pass over the 600 levels multiplies them again.
+# hp by HP_GROWTH ** (e - 1), atk by ATK_GROWTH ** (e - 1) and def by DEF_GROWTH ** (e - 1); in
+# battle the player's level multiplies all three by 1 + lv / 10, and each pass over the 600 levels
+# multiplies them again (and the monster count by one half more).
 MONSTER_KINDS = {
     "grunt": (50, 20, 0, 1.5, 1.0, 1.2, 0.0),
     "runner": (30, 12, 0, 1.0, 1.0, 2.2, 0.0),
     "brute": (140, 45, 4, 2.0, 1.2, 0.8, 0.05),
     "slinger": (40, 30, 0, 2.2, 6.0, 1.0, 0.0),
 }
-EPISODE_GROWTH = 1.9
-DEF_GROWTH = 1.3
-# Bosses 31001 ... 31005: hp, atk, def, a_speed, a_range, m_speed, criRate.
-BOSSES = {
-    31001: (1800, 150, 20, 2.5, 1.5, 0.7, 0.05),
-    31002: (1800 * 1.9, 150 * 1.9, 26, 2.5, 1.5, 0.7, 0.05),
-    31003: (1800 * 1.9 ** 2, 150 * 1.9 ** 2, 34, 2.8, 1.8, 0.6, 0.08),
-    31004: (1800 * 1.9 ** 3, 150 * 1.9 ** 3, 44, 2.2, 1.5, 0.8, 0.08),
-    31005: (1800 * 1.9 ** 4, 150 * 1.9 ** 4, 57, 2.5, 2.0, 0.7, 0.1),
+HP_GROWTH = 1.8
+ATK_GROWTH = 1.5
+DEF_GROWTH = 1.15
+# Bosses 31001 ... 31005, one per episode (the last episode brings them back in pairs): hp and atk
+# grow like the normal monsters', def stays low because the level factor already multiplies it.
+BOSS_BASE = (3000, 150)  # hp, atk of the first boss
+BOSS_DEF = {31001: 4, 31002: 5, 31003: 6, 31004: 7, 31005: 8}
+BOSS_MOTION = {  # a_speed, a_range, m_speed, criRate
+    31001: (2.5, 1.5, 0.7, 0.05),
+    31002: (2.5, 1.5, 0.7, 0.05),
+    31003: (2.8, 1.8, 0.6, 0.08),
+    31004: (2.2, 1.5, 0.8, 0.08),
+    31005: (2.5, 2.0, 0.7, 0.1),
 }
+
+
+def boss_stats(bid):
+    e = bid - 31000
+    a_speed, a_range, m_speed, cri = BOSS_MOTION[bid]
+    return (BOSS_BASE[0] * HP_GROWTH ** (e - 1), BOSS_BASE[1] * ATK_GROWTH ** (e - 1), BOSS_DEF[bid], a_speed,
+            a_range, m_speed, cri)
+
 
 # ---- episodes and levels ------------------------------------------------------------------------------
 
@@ -240,12 +253,13 @@ def monster_rows():
         for kind, (hp, atk, df, a_speed, a_range, m_speed, cri) in MONSTER_KINDS.items():
             name = compose(texts.MONSTER_LAND[e - 1], texts.MONSTER_KIND[kind])
             row = localized(monster_id(e, kind), name, texts.MONSTER_KIND_DESC[kind])
-            row.update(type="NORMAL", grade=e, atk=nice(atk * EPISODE_GROWTH ** (e - 1)),
+            row.update(type="NORMAL", grade=e, atk=nice(atk * ATK_GROWTH ** (e - 1)),
                        **{"def": int(round(df * DEF_GROWTH ** (e - 1)))},
-                       hp=nice(hp * EPISODE_GROWTH ** (e - 1)), cri=0, criRate=cri, a_speed=a_speed,
+                       hp=nice(hp * HP_GROWTH ** (e - 1)), cri=0, criRate=cri, a_speed=a_speed,
                        a_range=a_range, p_speed=0, m_speed=m_speed)
             rows.append(row)
-    for bid, (hp, atk, df, a_speed, a_range, m_speed, cri) in BOSSES.items():
+    for bid in BOSS_DEF:
+        hp, atk, df, a_speed, a_range, m_speed, cri = boss_stats(bid)
         row = localized(bid, texts.BOSS_NAMES[bid], texts.BOSS_DESC)
         row.update(type="BOSS", grade=bid - 31000, atk=nice(atk), **{"def": df}, hp=nice(hp), cri=0,
                    criRate=cri, a_speed=a_speed, a_range=a_range, p_speed=0, m_speed=m_speed)
@@ -263,7 +277,7 @@ def upgrade_rows():
         (40004, 4, 0.0, "BATTLE", "PERCENT", 0.01, 10, 100, "JEWEL", 50),
         (40005, 5, 0.0, "BATTLE", "PERCENT", 0.01, 10, 80, "JEWEL", 40),
         (40006, 6, 0.0, "BATTLE", "PERCENT", 0.01, 10, 200, "JEWEL", 100),
-        (40101, 7, 0.0, "BATTLE", "PERCENT", 0.2, 100, 3000, "COIN", 1500),
+        (40101, 7, 0.0, "BATTLE", "PERCENT", 0.5, 200, 3000, "COIN", 1500),
         (40102, 8, 0.0, "BATTLE", "PERCENT", 0.1, 200, 4000, "COIN", 2000),
         (40103, 9, 0.0, "BATTLE", "PERCENT", 0.2, 10, 20000, "COIN", 10000),
     ]
@@ -442,7 +456,7 @@ def level_rows():
     rows = []
     next_id = 1
     kinds = list(MONSTER_KINDS)
-    bosses = list(BOSSES)
+    bosses = list(BOSS_DEF)
     for e in range(1, EPISODE_COUNT + 1):
         eid = 80000 + e
         for d in range(1, DATA_LEVELS + 1):
