@@ -15,7 +15,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/objects/Component.h"
@@ -27,8 +29,12 @@ public:
     class Callback {
     public:
         Callback() = default;
-        Callback(std::function<void()> fn)  // NOLINT: a lambda reads naturally as a callback
-            : fn_(fn ? std::make_shared<std::function<void()>>(std::move(fn)) : nullptr) {}
+        template <class F>
+            requires(std::is_invocable_r_v<void, F&> && !std::is_same_v<std::decay_t<F>, Callback>)
+        Callback(F&& fn) {  // NOLINT: a lambda reads naturally as a callback
+            std::function<void()> f(std::forward<F>(fn));
+            if (f) fn_ = std::make_shared<std::function<void()>>(std::move(f));
+        }
         void operator()() const {
             if (fn_) (*fn_)();
         }
