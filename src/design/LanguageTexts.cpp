@@ -89,6 +89,12 @@ FontID LanguageTexts::GetFont() const {
     }
 }
 
+std::optional<Language> LanguageTexts::FromCode(std::string_view code) {
+    std::optional<Language> lan = base::EnumFromName<Language>(code);
+    if (!lan || *lan == Language::NONE) return std::nullopt;
+    return lan;
+}
+
 std::string LanguageTexts::GetLanguageNameText(Language language) { return Pick(kLanguageName, language); }
 std::string LanguageTexts::GetSecText() const { return Pick(kSec, lan); }
 std::string LanguageTexts::GetLevelText() const { return Pick(kLevel, lan); }

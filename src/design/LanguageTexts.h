@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/Enum.h"
 #include "design/DesignEnums.h"
@@ -55,6 +57,9 @@ public:
 
     /// The font of the current language: EN → fontEN; JP and TC → fontJP; SC → fontCN_SC; else fontKR.
     FontID GetFont() const;
+
+    /// The language of a code "EN", "KR", "JP", "TC" or "SC" (any letter case); none for anything else.
+    static std::optional<Language> FromCode(std::string_view code);
 
     // ---- fixed texts (empty for a language other than the five)
     static std::string GetLanguageNameText(Language lan);

@@ -65,6 +65,16 @@ TEST(Language, FontFollowsTheScript) {
     for (const auto& c : cases) EXPECT_EQ(LanguageTexts(c.lan).GetFont(), c.font) << base::EnumName(c.lan);
 }
 
+TEST(Language, CodesOfTheFiveLanguages) {
+    EXPECT_EQ(LanguageTexts::FromCode("EN"), Language::EN);
+    EXPECT_EQ(LanguageTexts::FromCode("tc"), Language::TC);
+    EXPECT_EQ(LanguageTexts::FromCode("SC"), Language::SC);
+    EXPECT_EQ(LanguageTexts::FromCode("NONE"), std::nullopt);
+    EXPECT_EQ(LanguageTexts::FromCode("2"), std::nullopt);
+    EXPECT_EQ(LanguageTexts::FromCode(""), std::nullopt);
+    EXPECT_EQ(LanguageTexts::FromCode("DE"), std::nullopt);
+}
+
 TEST(Language, FixedTexts) {
     LanguageTexts en(Language::EN), kr(Language::KR), tc(Language::TC), none(Language::NONE);
     EXPECT_EQ(LanguageTexts::GetLanguageNameText(Language::TC), "繁體中文");
