@@ -14,6 +14,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Time.h"
+#include "player/PlayerComponents.h"
 
 namespace {
 
@@ -31,7 +32,10 @@ engine::EngineConfig MakeEngineConfig(const AppSettings& settings) {
     return config;
 }
 
-void RegisterGameComponents() { RegisterCoreComponents(); }
+void RegisterGameComponents() {
+    RegisterCoreComponents();
+    RegisterPlayerComponents();
+}
 
 std::vector<std::string> BuildList() {
     std::vector<std::string> names;

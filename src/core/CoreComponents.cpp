@@ -2,7 +2,6 @@
 
 #include "core/DontDestroy.h"
 #include "core/FadeOverlay.h"
-#include "core/GameManager.h"
 #include "core/RoutineHost.h"
 #include "core/SceneManager.h"
 #include "core/SplashScreen.h"
@@ -17,7 +16,6 @@ static void RegisterNamespacedComponents() { ENGINE_LINK_COMPONENT(SceneManager)
 void RegisterCoreComponents() {
     ENGINE_LINK_COMPONENT(DontDestroy);
     ENGINE_LINK_COMPONENT(FadeOverlay);
-    ENGINE_LINK_COMPONENT(GameManager);
     ENGINE_LINK_COMPONENT(RoutineHost);
     ENGINE_LINK_COMPONENT(SplashScreen);
     ENGINE_LINK_COMPONENT(Transition);

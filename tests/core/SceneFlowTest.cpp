@@ -6,7 +6,6 @@
 #include "base/Debug.h"
 #include "core/DontDestroy.h"
 #include "core/FadeOverlay.h"
-#include "core/GameManager.h"
 #include "core/RoutineHost.h"
 #include "core/Run.h"
 #include "core/SceneManager.h"
@@ -104,82 +103,4 @@ TEST_F(EmptyScenes, OverlappingFadesEachRemoveTheirOwnLayer) {
     Step(30);
     EXPECT_FALSE(second);
     EXPECT_EQ(loads, (std::vector<std::string>{"Main", "Game"}));
-}
-
-// The real scenes: the first scene brings the persistent managers and leaves for Main.
-class GameScenes : public SceneFlowTest {
-protected:
-    void Boot() {
-        engine::Scenes::LoadScene(0);
-        Step();
-    }
-    void StepUntilLoaded(size_t count, int maxFrames = 400) {
-        for (int i = 0; i < maxFrames && loads.size() < count; ++i) Step();
-    }
-};
-
-TEST_F(GameScenes, SplashHoldsThePersistentManagersAndFadesIntoMain) {
-    ScopedLogCapture log;
-    Boot();
-    ASSERT_EQ(loads, std::vector<std::string>{"Splash"});
-    ASSERT_NE(DontDestroy::Instance(), nullptr);
-    engine::GameObject* root = DontDestroy::Instance()->gameObject();
-    ASSERT_NE(GameManager::Instance(), nullptr);
-    ASSERT_NE(Varnhold::SceneManager::Instance(), nullptr);
-    ASSERT_NE(RoutineHost::Instance(), nullptr);
-    for (engine::Component* c : std::initializer_list<engine::Component*>{
-             GameManager::Instance(), Varnhold::SceneManager::Instance(), RoutineHost::Instance()}) {
-        EXPECT_EQ(c->gameObject()->parent(), root);
-    }
-
-    StepUntilLoaded(2);
-    ASSERT_EQ(loads, (std::vector<std::string>{"Splash", "Main"}));
-    // Two seconds of splash, then half of the 0.2 s white fade.
-    EXPECT_NEAR((loadFrames[1] - loadFrames[0]) / 60.0, 2.1, 0.06);
-    EXPECT_EQ(Varnhold::SceneManager::CurrentScene(), "Main");
-    EXPECT_EQ(DontDestroy::Instance()->gameObject(), root);
-    EXPECT_EQ(log.Count(LogType::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
-}
-
-TEST_F(GameScenes, RestartGivesFreshManagersAndReloadKeepsThem) {
-    ScopedLogCapture log;
-    Boot();
-    StepUntilLoaded(2);
-    engine::Weak<GameManager> before = GameManager::Instance();
-    ASSERT_TRUE(before);
-
-    Varnhold::SceneManager::ReloadFirstScene();
-    Step();
-    EXPECT_EQ(loads.back(), "Splash");
-    EXPECT_EQ(GameManager::Instance(), before.get());  // same manager, state kept
-    EXPECT_EQ(engine::FindObjectsOfType<DontDestroy>().size(), 1u);
-    EXPECT_EQ(engine::FindObjectsOfType<GameManager>().size(), 1u);
-
-    // Between frames, and from inside a frame (the version watch restarts from a callback).
-    for (bool inFrame : {false, true}) {
-        size_t loaded = loads.size();
-        if (inFrame) {
-            Run::After(0.0f, [] { Varnhold::SceneManager::Restart(); });
-        } else {
-            Varnhold::SceneManager::Restart();
-        }
-        StepUntilLoaded(loaded + 1);
-        EXPECT_EQ(loads.back(), "Splash");
-        EXPECT_FALSE(before) << inFrame;  // the old root went with all its managers
-        ASSERT_NE(GameManager::Instance(), nullptr);
-        EXPECT_EQ(engine::FindObjectsOfType<GameManager>().size(), 1u) << inFrame;
-        EXPECT_EQ(engine::FindObjectsOfType<DontDestroy>().size(), 1u) << inFrame;
-        EXPECT_NE(RoutineHost::Instance(), nullptr);
-        StepUntilLoaded(loaded + 2);
-        EXPECT_EQ(loads.back(), "Main");
-        before = GameManager::Instance();
-    }
-    EXPECT_EQ(log.Count(LogType::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
-}
-
-TEST_F(GameScenes, SceneTemplatesResolve) {
-    for (const char* scene : {"Scenes/Splash", "Scenes/Main", "Scenes/Game"}) {
-        auto problems = engine::testing::CheckTemplate(scene);
-        EXPECT_TRUE(problems.empty()) << scene << ": " << engine::testing::JoinLines(problems);
-    }
 }

@@ -2,7 +2,7 @@
 
 #include "base/Debug.h"
 #include "core/DontDestroy.h"
-#include "core/GameManager.h"
+#include "core/RoutineHost.h"
 #include "core/SceneManager.h"
 #include "CoreFixture.h"
 #include "core/PrefsStore.h"
@@ -14,6 +14,11 @@ namespace {
 class Probe : public SceneSingleton<Probe> {
 public:
     static constexpr std::string_view TypeName = "Probe";
+};
+
+class OtherProbe : public SceneSingleton<OtherProbe> {
+public:
+    static constexpr std::string_view TypeName = "OtherProbe";
 };
 
 using SingletonTest = CoreFixture;
@@ -50,7 +55,7 @@ TEST_F(SingletonTest, FirstRegistersSecondLogsAndStaysUnregistered) {
 TEST_F(SingletonTest, SetAsSingletonRefusesBecauseNoTypeAllowsSeveral) {
     engine::GameObject* go = Create("A");
     Probe* probe = go->AddComponent<Probe>();
-    go->AddComponent<GameManager>();
+    go->AddComponent<OtherProbe>();
     ScopedLogCapture log;
     probe->SetAsSingleton(false);
     EXPECT_EQ(Probe::Instance(), probe);
@@ -58,7 +63,7 @@ TEST_F(SingletonTest, SetAsSingletonRefusesBecauseNoTypeAllowsSeveral) {
     ASSERT_EQ(log.Lines().size(), 3u);
     EXPECT_EQ(log.Lines()[0].text, "Probe : AllowMultiInstance is false");
     EXPECT_EQ(log.Lines()[1].text, "Probe : AllowMultiInstance is false");
-    EXPECT_EQ(log.Lines()[2].text, "GameManager : AllowMultiInstance is false");
+    EXPECT_EQ(log.Lines()[2].text, "OtherProbe : AllowMultiInstance is false");
     EXPECT_EQ(Probe::Instance(), probe);
 }
 
@@ -66,13 +71,13 @@ TEST_F(SingletonTest, PersistentRootSurvivesLoadsAndASecondRootVanishesAtOnce) {
     engine::Scenes::RegisterBuilder("Main", [](engine::Scene&) {});
     engine::GameObject* root = Create("Root");
     root->AddComponent<DontDestroy>();
-    auto* manager = Create("GameManager", root)->AddComponent<GameManager>();
+    auto* manager = Create("RoutineHost", root)->AddComponent<RoutineHost>();
     Step();  // Start moves the root out of the scene
     engine::Scenes::LoadScene("Main");
     Step();
     EXPECT_EQ(Varnhold::SceneManager::CurrentScene(), "Main");
     EXPECT_TRUE(root->alive());
-    EXPECT_EQ(GameManager::Instance(), manager);
+    EXPECT_EQ(RoutineHost::Instance(), manager);
 
     ScopedLogCapture log;
     engine::GameObject* copy = Create("Root");
@@ -81,28 +86,4 @@ TEST_F(SingletonTest, PersistentRootSurvivesLoadsAndASecondRootVanishesAtOnce) {
     EXPECT_FALSE(copyRef);  // gone before AddComponent returned
     EXPECT_EQ(DontDestroy::Instance()->gameObject(), root);
     EXPECT_EQ(log.Count(LogType::Error), 0);
-}
-
-TEST_F(SingletonTest, GameManagerAppliesFrameRateAndScreenSleep) {
-    struct Case {
-        std::optional<int> fps;
-        std::optional<bool> keepOn;
-        int frameRate;
-        int sleep;
-    } cases[] = {
-        {std::nullopt, std::nullopt, 60, engine::Screen::SystemSetting},
-        {30, true, 30, engine::Screen::NeverSleep},
-        {120, false, 120, engine::Screen::SystemSetting},
-    };
-    for (const auto& c : cases) {
-        Preference::UseStore(PrefsStore::OpenInMemory());
-        if (c.fps) Preference::SavePreference(Pref::FPS, *c.fps);
-        if (c.keepOn) Preference::SavePreference(Pref::KEEP_SCREEN_ON, *c.keepOn);
-        engine::GameObject* go = Create("GameManager");
-        auto* manager = go->AddComponent<GameManager>();
-        EXPECT_EQ(engine::Application::targetFrameRate(), c.frameRate);
-        EXPECT_EQ(engine::Screen::sleepTimeout(), c.sleep);
-        EXPECT_FALSE(manager->IsReady());
-        engine::DestroyImmediate(go);
-    }
 }
