@@ -76,7 +76,7 @@ void AddQuad(DrawList& out, const Camera& cam, const QuadRenderer& q, const Rect
     c.clip = clip;
     c.sourceId = q.instanceId().index;
     float tx = std::max(q.tiling.x, 0.0001f), ty = std::max(q.tiling.y, 0.0001f);
-    std::vector<float> us = Breaks(tx, 8), vs = Breaks(ty, 8);
+    std::vector<float> us = Breaks(tx, 16), vs = Breaks(ty, 24);
     for (size_t j = 0; j + 1 < vs.size(); ++j) {
         for (size_t i = 0; i + 1 < us.size(); ++i) {
             float tileU = std::floor(us[i] + 1e-4f), tileV = std::floor(vs[j] + 1e-4f);

@@ -1,0 +1,175 @@
+// Fixed scenes drawn by the offscreen backend and compared with stored pictures that a person
+// has looked at. VARNHOLD_UPDATE_SCREENSHOTS=1 rewrites the stored pictures instead.
+#include <cstdlib>
+#include <filesystem>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include "Scenes.h"
+#include "engine/platform/Application.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/ui/UiComponents.h"
+
+namespace rendertest {
+namespace {
+
+class ScreenshotTest : public engine::testing::EngineFixture {
+protected:
+    ScreenshotTest() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        RegisterEngineUiComponents();
+        RegisterEngineRenderComponents();
+        Sprites::Clear();
+        AddPictures();
+        SdlRenderer::Options o;
+        o.width = 720;
+        o.height = 1280;
+        renderer = SdlRenderer::CreateOffscreen(o);
+    }
+    ~ScreenshotTest() override {
+        renderer.reset();
+        Sprites::Clear();
+    }
+
+    /// Draws a frame and compares it with data/<name>.png: every channel of at most 0.5% of the
+    /// pixels may differ by more than 24 (anti-aliasing and font versions), none by more than 96.
+    void Check(const std::string& name) {
+        Step();
+        renderer->RenderFrame();
+        auto cap = renderer->Capture();
+        ASSERT_TRUE(cap.has_value());
+        std::string stored = std::string(VARNHOLD_TEST_DATA_DIR) + "/" + name + ".png";
+        const char* update = std::getenv("VARNHOLD_UPDATE_SCREENSHOTS");
+        if (update != nullptr && std::string(update) == "1") {
+            ASSERT_TRUE(renderer->SaveScreenshot(stored));
+            GTEST_SKIP() << "rewrote " << stored;
+        }
+        std::string actual = std::string(VARNHOLD_BINARY_DIR) + "/" + name + ".actual.png";
+        SDL_Surface* loaded = IMG_Load(stored.c_str());
+        if (loaded == nullptr) {
+            renderer->SaveScreenshot(actual);
+            FAIL() << stored << " is missing (drawn frame: " << actual << "); run with VARNHOLD_UPDATE_SCREENSHOTS=1 and look at it";
+        }
+        SDL_Surface* want = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_EQ(want->w, cap->width);
+        ASSERT_EQ(want->h, cap->height);
+        size_t off = 0, far = 0;
+        for (int y = 0; y < want->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(want->pixels) + static_cast<size_t>(y) * want->pitch;
+            for (int x = 0; x < want->w; ++x) {
+                int worst = 0;
+                for (int c = 0; c < 4; ++c) {
+                    int d = std::abs(int(row[x * 4 + c]) - int(cap->rgba[(static_cast<size_t>(y) * cap->width + x) * 4 + c]));
+                    worst = std::max(worst, d);
+                }
+                off += worst > 24;
+                far += worst > 96;
+            }
+        }
+        SDL_FreeSurface(want);
+        size_t total = static_cast<size_t>(cap->width) * cap->height;
+        bool ok = off * 200 <= total && far * 1000 <= total;
+        if (!ok) renderer->SaveScreenshot(actual);
+        EXPECT_TRUE(ok) << name << ": " << off << " pixels differ, " << far << " far off; drawn frame: " << actual;
+    }
+
+    std::unique_ptr<SdlRenderer> renderer;
+};
+
+TEST_F(ScreenshotTest, PopupOverADimmedBackdrop) {
+    ASSERT_NE(renderer, nullptr);
+    // A lobby-like screen behind: a coloured background, a header bar and a label.
+    GameObject* screen = GameObject::CreateUI("Lobby");
+    screen->AddComponent<Canvas>();
+    UiRect(screen, "Bg", {0, 0}, {0, 0}, {0, 0}, {1, 1})->AddComponent<Image>()->SetColor(Color(0.35f, 0.55f, 0.75f, 1));
+    UiRect(screen, "Header", {0, -60}, {0, 120}, {0, 1}, {1, 1})->AddComponent<Image>()->SetColor(Color(0.2f, 0.3f, 0.45f, 1));
+    Label(screen, "Coins", "12,345", {0, 540}, {400, 80}, 48, Color::white());
+    Popup(10);
+    Check("popup");
+}
+
+TEST_F(ScreenshotTest, KoreanJapaneseAndChineseTexts) {
+    ASSERT_NE(renderer, nullptr);
+    GameObject* screen = GameObject::CreateUI("Texts");
+    screen->AddComponent<Canvas>();
+    UiRect(screen, "Bg", {0, 0}, {0, 0}, {0, 0}, {1, 1})->AddComponent<Image>()->SetColor(Color(0.96f, 0.94f, 0.89f, 1));
+    struct Line {
+        int font;
+        const char* text;
+    };
+    const Line lines[] = {
+        {0, "코인이 부족합니다."},
+        {1, "Victory! Level 12 cleared"},
+        {2, "ステージクリア！報酬を受け取る"},
+        {3, "金币不足。是否使用钻石？"},
+        {4, "英雄召喚：獲得傳說英雄"},
+        {0, "<color=#FFE900>Lv.3</color> 화염의 검 · 공격력 +25%"},
+    };
+    float y = 500;
+    for (const Line& l : lines) {
+        Label(screen, "Line", l.text, {0, y}, {680, 90}, 40, Color(0.15f, 0.12f, 0.1f, 1), l.font);
+        y -= 130;
+    }
+    // A long Korean text wrapped in a narrow box.
+    Text* wrapped = Label(screen, "Wrapped", "매일 접속하면 보상을 받을 수 있습니다. 칠 일째에는 특별한 영웅이 기다립니다.",
+                          {0, -420}, {420, 200}, 30, Color(0.25f, 0.2f, 0.4f, 1), 0, TextAnchor::UpperLeft);
+    EXPECT_GE(wrapped->Layout().lines.size(), 3u);
+    Check("cjk_text");
+}
+
+TEST_F(ScreenshotTest, WorldWithBillboardsInDepthOrder) {
+    ASSERT_NE(renderer, nullptr);
+    BattleCamera();
+    Ground();
+    // Rows from far to near, overlapping so that the order shows: every nearer disc covers the
+    // lower part of the one behind it.
+    const char* kinds[3] = {"Test/Blue", "Test/Red", "Test/Gold"};
+    int k = 0;
+    SpriteRenderer* marked = nullptr;
+    for (int row = 0; row < 7; ++row) {
+        float z = 6.0f - static_cast<float>(row);
+        for (int col = 0; col < 6; ++col) {
+            float x = -2.6f + 1.0f * static_cast<float>(col) + (row % 2 == 0 ? 0.0f : 0.5f);
+            SpriteRenderer* b = Body(kinds[k++ % 3], {x, 0, z});
+            if (row == 4 && col == 2) marked = b;
+        }
+    }
+    // A label over one body, placed by projecting a point above its head to the screen (as the HUD does).
+    GameObject* hud = GameObject::CreateUI("Hud");
+    hud->AddComponent<Canvas>();
+    Camera* cam = Camera::main();
+    Vector3 head = cam->WorldToScreenPoint(marked->transform()->position() + Vector3{0, 1.2f, 0});
+    Vector2 local = hud->GetComponent<Canvas>()->ScreenToCanvas(head.xy());
+    GameObject* tag = UiRect(hud, "HpBack", local, {150, 40});
+    tag->AddComponent<Image>()->SetColor(Color(0, 0, 0, 0.6f));
+    Label(tag, "Hp", "HP 120", {0, 0}, {150, 40}, 26, Color::white());
+    Check("world");
+}
+
+TEST_F(ScreenshotTest, FontIdsPickTheirFaces) {
+    EXPECT_EQ(FontLibrary::FaceIndex(0), 1);  // KR
+    EXPECT_EQ(FontLibrary::FaceIndex(1), 1);  // EN uses the Korean face
+    EXPECT_EQ(FontLibrary::FaceIndex(2), 0);  // JP
+    EXPECT_EQ(FontLibrary::FaceIndex(3), 2);  // simplified Chinese
+    EXPECT_EQ(FontLibrary::FaceIndex(4), 3);  // traditional Chinese
+    ASSERT_NE(renderer, nullptr);
+    // Every script of the game has its glyphs in every face (no boxes).
+    for (int font = 0; font <= 4; ++font) {
+        TTF_Font* face = renderer->fonts().Face(font, 24);
+        ASSERT_NE(face, nullptr);
+        for (char32_t c : {U'가', U'힣', U'あ', U'ア', U'金', U'币', U'傳', U'說', U'A', U'€'}) {
+            EXPECT_TRUE(TTF_GlyphIsProvided32(face, static_cast<Uint32>(c))) << font << " U+" << std::hex << uint32_t(c);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rendertest
