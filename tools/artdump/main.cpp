@@ -1,7 +1,6 @@
 // varnhold-artdump OUTDIR [--assets DIR] [--design FILE] [--sheets-only]
 // Writes every generated picture as PNG (OUTDIR/<name>.png), one contact sheet per group
 // (OUTDIR/sheet_<group>.png) and the title picture the server hands out (OUTDIR/title1591325240815.jpeg).
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -83,15 +82,10 @@ int main(int argc, char** argv) {
     }
     art::ArtLibrary lib;
     std::vector<std::string> errors;
-    auto t0 = std::chrono::steady_clock::now();
     bool ok = lib.Load(assets + "/art", design, &errors);
     for (const auto& e : errors) std::fprintf(stderr, "error: %s\n", e.c_str());
-    auto t1 = std::chrono::steady_clock::now();
-    size_t built = lib.BuildAll(4);
-    auto t2 = std::chrono::steady_clock::now();
-    std::printf("loaded in %.1f ms, built %zu pictures in %.1f ms (4 threads)%s\n",
-                std::chrono::duration<double, std::milli>(t1 - t0).count(), built,
-                std::chrono::duration<double, std::milli>(t2 - t1).count(), design.empty() ? "" : (" with " + design).c_str());
+    size_t built = lib.BuildAll();
+    std::printf("built %zu pictures%s (timing: bench/art)\n", built, design.empty() ? "" : (" with ids from " + design).c_str());
 
     std::filesystem::create_directories(out);
     std::map<std::string, std::vector<std::string>> groups;

@@ -421,7 +421,7 @@ size_t ArtLibrary::BuildAll(int threads) {
             cache_.emplace(todo[i], std::move(img));
         }
     };
-    int n = std::max(1, threads);
+    int n = threads > 0 ? threads : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
     std::vector<std::thread> pool;
     for (int t = 1; t < n; ++t) pool.emplace_back(work);
     work();

@@ -55,8 +55,9 @@ public:
     /// Every name the library can make, in a stable order (categories as listed above).
     const std::vector<std::string>& Names() const { return names_; }
     bool Has(std::string_view name) const { return builders_.count(std::string(name)) != 0; }
-    /// Builds every picture now, using up to `threads` workers. Returns the number built.
-    size_t BuildAll(int threads = 4);
+    /// Builds every picture now, using up to `threads` workers (0 = the machine's cores, at most 8).
+    /// Returns the number built.
+    size_t BuildAll(int threads = 0);
 
     /// Ids the library knows (from the design document, else from the descriptions' rosters).
     const std::vector<int>& HeroIds() const { return heroIds_; }

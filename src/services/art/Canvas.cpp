@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 namespace art {
 
@@ -402,43 +403,74 @@ void Canvas::Draw(const Shape& s, const Paint& p, Mode mode, float width, float 
     if (x0 >= x1 || y0 >= y1) return;
     const bool solid = p.kind == Paint::Kind::Solid || p.count == 1;
     const Color flat = p.stops[0].color;
-    for (int y = y0; y < y1; ++y) {
-        float* row = &px_[(static_cast<size_t>(y) * width_) * 4];
-        float fy = static_cast<float>(y) + 0.5f;
-        for (int x = x0; x < x1; ++x) {
-            float fx = static_cast<float>(x) + 0.5f;
-            float d = s.Distance(fx - offset.x, fy - offset.y);
-            float cov;
-            switch (mode) {
-                case Mode::Fill: cov = Clamp01(0.5f - (d + width) / soft); break;
-                case Mode::Stroke: cov = Clamp01(0.5f - (std::fabs(d) - width * 0.5f)); break;
-                case Mode::Outline: cov = Clamp01(0.5f - (d - width)) * Clamp01(0.5f + d); break;
-                case Mode::Shadow: {
-                    float t = Clamp01(0.5f - d / soft);
-                    cov = t * t * (3 - 2 * t);
-                    break;
-                }
-                case Mode::Glow: {
-                    float t = d <= 0 ? 1.0f : Clamp01(1 - d / width);
-                    cov = t * t;
-                    break;
-                }
+    auto coverage = [&](float d) {
+        switch (mode) {
+            case Mode::Fill: return Clamp01(0.5f - (d + width) / soft);
+            case Mode::Stroke: return Clamp01(0.5f - (std::fabs(d) - width * 0.5f));
+            case Mode::Outline: return Clamp01(0.5f - (d - width)) * Clamp01(0.5f + d);
+            case Mode::Shadow: {
+                float t = Clamp01(0.5f - d / soft);
+                return t * t * (3 - 2 * t);
             }
-            if (cov <= 0) continue;
-            Color c = solid ? flat : p.At(fx, fy);
-            float a = c.a * cov;
-            float* o = row + static_cast<size_t>(x) * 4;
-            if (blend == Blend::Add) {
-                o[0] = std::min(1.0f, o[0] + c.r * a);
-                o[1] = std::min(1.0f, o[1] + c.g * a);
-                o[2] = std::min(1.0f, o[2] + c.b * a);
-                o[3] = std::min(1.0f, o[3] + a);
-            } else {
-                float k = 1 - a;
-                o[0] = c.r * a + o[0] * k;
-                o[1] = c.g * a + o[1] * k;
-                o[2] = c.b * a + o[2] * k;
-                o[3] = a + o[3] * k;
+            case Mode::Glow: {
+                float t = d <= 0 ? 1.0f : Clamp01(1 - d / width);
+                return t * t;
+            }
+        }
+        return 0.0f;
+    };
+    auto plot = [&](int x, int y, float cov) {
+        float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+        Color c = solid ? flat : p.At(fx, fy);
+        float a = c.a * cov;
+        float* o = &px_[(static_cast<size_t>(y) * width_ + x) * 4];
+        if (blend == Blend::Add) {
+            o[0] = std::min(1.0f, o[0] + c.r * a);
+            o[1] = std::min(1.0f, o[1] + c.g * a);
+            o[2] = std::min(1.0f, o[2] + c.b * a);
+            o[3] = std::min(1.0f, o[3] + a);
+        } else {
+            float k = 1 - a;
+            o[0] = c.r * a + o[0] * k;
+            o[1] = c.g * a + o[1] * k;
+            o[2] = c.b * a + o[2] * k;
+            o[3] = a + o[3] * k;
+        }
+    };
+    // Tiles far from the edge are wholly outside (skipped) or wholly inside (full coverage), which
+    // a signed distance at the tile's centre tells at once; only edge tiles pay per pixel.
+    constexpr int kTile = 8;
+    const float reach = kTile * 0.7072f * (s.kind == Shape::Kind::Ellipse ? 1.6f : 1.0f) + 1.0f;
+    for (int ty = y0; ty < y1; ty += kTile) {
+        int ty1 = std::min(ty + kTile, y1);
+        for (int tx = x0; tx < x1; tx += kTile) {
+            int tx1 = std::min(tx + kTile, x1);
+            float cx = 0.5f * static_cast<float>(tx + tx1), cy = 0.5f * static_cast<float>(ty + ty1);
+            float d = s.Distance(cx - offset.x, cy - offset.y);
+            bool outside = false, inside = false;
+            switch (mode) {
+                case Mode::Fill:
+                    outside = d + width > reach + soft;
+                    inside = d + width < -(reach + soft);
+                    break;
+                case Mode::Stroke: outside = std::fabs(d) - width * 0.5f > reach; break;
+                case Mode::Outline: outside = d - width > reach || d < -reach; break;
+                case Mode::Shadow:
+                    outside = d > reach + soft;
+                    inside = d < -(reach + soft);
+                    break;
+                case Mode::Glow:
+                    outside = d > reach + width;
+                    inside = d < -reach;
+                    break;
+            }
+            if (outside) continue;
+            for (int y = ty; y < ty1; ++y) {
+                float fy = static_cast<float>(y) + 0.5f;
+                for (int x = tx; x < tx1; ++x) {
+                    float cov = inside ? 1.0f : coverage(s.Distance(static_cast<float>(x) + 0.5f - offset.x, fy - offset.y));
+                    if (cov > 0) plot(x, y, cov);
+                }
             }
         }
     }
@@ -454,19 +486,28 @@ void Canvas::Grain(float cell, float amount, uint32_t seed, int x0, int y0, int 
         return static_cast<float>(Hash32(static_cast<uint32_t>(i) * 73856093u ^ static_cast<uint32_t>(j) * 19349663u ^ seed) &
                                   0xffff) / 65535.0f;
     };
+    // Lattice values of the two rows around the current pixel row, refreshed when the row crosses a cell.
+    const int cells = static_cast<int>(static_cast<float>(width_) / cell) + 3;
+    std::vector<float> top(static_cast<size_t>(cells)), bottom(static_cast<size_t>(cells));
+    int row = std::numeric_limits<int>::min();
     for (int y = y0; y < y1; ++y) {
         float gy = static_cast<float>(y) / cell;
         int j = static_cast<int>(std::floor(gy));
+        if (j != row) {
+            row = j;
+            for (int i = 0; i < cells; ++i) top[static_cast<size_t>(i)] = lattice(i, j), bottom[static_cast<size_t>(i)] = lattice(i, j + 1);
+        }
         float ty = gy - static_cast<float>(j);
         ty = ty * ty * (3 - 2 * ty);
         for (int x = x0; x < x1; ++x) {
             float gx = static_cast<float>(x) / cell;
-            int i = static_cast<int>(std::floor(gx));
+            int i = static_cast<int>(gx);
             float tx = gx - static_cast<float>(i);
             tx = tx * tx * (3 - 2 * tx);
-            float top = lattice(i, j) + (lattice(i + 1, j) - lattice(i, j)) * tx;
-            float bottom = lattice(i, j + 1) + (lattice(i + 1, j + 1) - lattice(i, j + 1)) * tx;
-            float n = top + (bottom - top) * ty;
+            size_t ii = static_cast<size_t>(i);
+            float a = top[ii] + (top[ii + 1] - top[ii]) * tx;
+            float b = bottom[ii] + (bottom[ii + 1] - bottom[ii]) * tx;
+            float n = a + (b - a) * ty;
             float k = 1 + amount * (n * 2 - 1);
             float* o = &px_[(static_cast<size_t>(y) * width_ + x) * 4];
             for (int c = 0; c < 3; ++c) o[c] = std::clamp(o[c] * k, 0.0f, o[3]);
@@ -546,11 +587,13 @@ Image Canvas::ToImage(float pivotX, float pivotY) const {
     img.pixels.resize(px_.size());
     for (size_t i = 0; i < px_.size(); i += 4) {
         float a = px_[i + 3];
-        float inv = a > 1e-6f ? 1.0f / a : 0.0f;
-        for (int c = 0; c < 3; ++c) {
-            img.pixels[i + c] = static_cast<uint8_t>(std::lround(Clamp01(px_[i + c] * inv) * 255.0f));
+        if (a <= 1.0f / 512) {
+            img.pixels[i] = img.pixels[i + 1] = img.pixels[i + 2] = img.pixels[i + 3] = 0;
+            continue;
         }
-        img.pixels[i + 3] = static_cast<uint8_t>(std::lround(Clamp01(a) * 255.0f));
+        float inv = 255.0f / a;
+        for (int c = 0; c < 3; ++c) img.pixels[i + c] = static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, px_[i + c] * inv)) + 0.5f);
+        img.pixels[i + 3] = static_cast<uint8_t>(std::min(1.0f, a) * 255.0f + 0.5f);
     }
     return img;
 }

@@ -36,7 +36,7 @@ std::vector<Vec2> CirclePoints(Vec2 c, float rx, float ry, float fromDeg, float 
 
 /// The top of a head from angle `from` to `to` (through 270° = straight up), closed across the face.
 std::vector<Vec2> Dome(Vec2 c, float r, float fromDeg, float toDeg, float fringe, int spikes) {
-    std::vector<Vec2> pts = CirclePoints(c, r, r, fromDeg, toDeg, 20);
+    std::vector<Vec2> pts = CirclePoints(c, r, r, fromDeg, toDeg, 14);
     if (spikes > 0) {
         Vec2 a = pts.back(), b = pts.front();
         for (int i = 1; i < spikes * 2; ++i) {

@@ -48,6 +48,6 @@ void DrawSerpent(Canvas& c, const FigureDesc& look, const Pose& pose);
 void DrawBody(Canvas& c, std::string_view plan, const FigureDesc& look, const Pose& pose);
 
 /// A thick arc as a polygon: centre, mid radius, thickness, from/to angles in degrees (0 = +x, clockwise).
-std::vector<Vec2> ArcBand(Vec2 centre, float radius, float thickness, float fromDeg, float toDeg, int steps = 16);
+std::vector<Vec2> ArcBand(Vec2 centre, float radius, float thickness, float fromDeg, float toDeg, int steps = 12);
 
 }  // namespace art
