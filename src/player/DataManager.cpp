@@ -153,8 +153,8 @@ void DataManager::SaveData(DataType type, bool saveToServer) {
 void DataManager::ShowRestartMessage(LanguageID text) {
     PlayerMessage message;
     message.text = Text(text);
-    message.rightText = Text(LanguageID::COMMON_CONFIRM);
-    message.onRight = [] { Varnhold::SceneManager::ReloadFirstScene(); };
+    message.leftText = Text(LanguageID::COMMON_CONFIRM);  // a one-button message uses the first button
+    message.onLeft = [] { Varnhold::SceneManager::ReloadFirstScene(); };
     PlayerHooks::Get().ShowMessage(message);
 }
 

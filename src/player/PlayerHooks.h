@@ -19,6 +19,7 @@
 #include "player/RewardData.h"
 
 /// A message for the message popup: a text and up to two buttons; a button with no text is hidden.
+/// As on the popup, the first (left) button is "no" and the second "yes"; a single button is the first.
 struct PlayerMessage {
     std::string text;
     std::string leftText;

@@ -81,8 +81,9 @@ TEST_F(SaveDataTest, OfflineServerSaveWritesNothingAndOffersTheRestart) {
     EXPECT_TRUE(sent.empty());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "네트워크 연결을 확인해 주세요.");
-    EXPECT_EQ(messages[0].rightText, "확인");
-    EXPECT_TRUE(messages[0].onRight);
+    EXPECT_EQ(messages[0].leftText, "확인");
+    EXPECT_EQ(messages[0].rightText, "");
+    EXPECT_TRUE(messages[0].onLeft);
 
     dm->SaveData(DataType::Time, false);  // a local save needs no network
     EXPECT_TRUE(Stored(DataType::Time));
@@ -100,5 +101,5 @@ TEST_F(SaveDataTest, OnlyTheDuplicatedDeviceAnswerIsShown) {
     results[2](1, 70000);  // failed request, code says another device took over
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "다른 기기에서 이 계정으로 접속했습니다. 처음 화면으로 돌아갑니다.");
-    EXPECT_EQ(messages[0].rightText, "확인");
+    EXPECT_EQ(messages[0].leftText, "확인");
 }
