@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "design/MetaData.h"
 #include "player/SpecLink.h"
@@ -21,6 +22,22 @@ struct LevelRewardData {
             "LevelRewardData", id, [this](const SpecDataTables& t) { return t.GetLevelRewardMetaData(id); });
     }
     const LevelRewardMetaData* Spec() const { return spec_.get(); }
+
+    // ---- the claim rules (the upgrade page grants the rewards and saves)
+    /// The normal reward can be taken: the best level has reached the row's point and it is not taken.
+    bool CanTakeNormal(int bestlv) const { return spec_ && bestlv >= spec_->point && nor == "N"; }
+    /// The pass holder's reward can be taken: the same, and only with the pass.
+    bool CanTakeVip(int bestlv, bool hasPass) const { return hasPass && spec_ && bestlv >= spec_->point && vip == "N"; }
+    void TakeNormal() { nor = "Y"; }
+    void TakeVip() { vip = "Y"; }
+    /// The "new" mark of the level-reward button: some row below the current level still has its
+    /// normal reward (the mark follows the current level, the claim the best level).
+    static bool HasNewMark(const std::vector<LevelRewardData>& rows, int elv) {
+        for (const LevelRewardData& row : rows) {
+            if (row.spec_ && row.spec_->point < elv && row.nor == "N") return true;
+        }
+        return false;
+    }
 
     template <class V>
     void Reflect(V& v) {

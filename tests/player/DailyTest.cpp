@@ -231,3 +231,33 @@ TEST_F(DailyTest, RecordProgressSavesOnlyWhenTheStepBecomesClaimable) {
     RecordManager::ReportRecord(RecordType::BOSS, 1);  // the player has no such record
     EXPECT_EQ(sends.size(), 2u);
 }
+
+TEST_F(DailyTest, LevelRewardsFollowTheBestLevelAndThePass) {
+    LoadShippedDocument();
+    dm->CreateAllData(1);
+    std::vector<LevelRewardData>& rows = dm->LevelRewards();
+    LevelRewardData& first = rows[0];  // point 10
+    ASSERT_EQ(first.Spec()->point, 10);
+    struct Case {
+        int bestlv;
+        bool hasPass;
+        bool normal, vip;
+    } cases[] = {{9, true, false, false}, {10, false, true, false}, {10, true, true, true}, {55, true, true, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(first.CanTakeNormal(c.bestlv), c.normal) << c.bestlv;
+        EXPECT_EQ(first.CanTakeVip(c.bestlv, c.hasPass), c.vip) << c.bestlv;
+    }
+    first.TakeNormal();
+    EXPECT_FALSE(first.CanTakeNormal(100));
+    EXPECT_TRUE(first.CanTakeVip(100, true));  // the two parts are taken separately
+    first.TakeVip();
+    EXPECT_FALSE(first.CanTakeVip(100, true));
+
+    // The mark follows the current level: rows below it with the normal part left.
+    rows[1].nor = "N";  // point 20
+    EXPECT_FALSE(LevelRewardData::HasNewMark(rows, 10));
+    EXPECT_FALSE(LevelRewardData::HasNewMark(rows, 20));
+    EXPECT_TRUE(LevelRewardData::HasNewMark(rows, 21));
+    rows[1].TakeNormal();
+    EXPECT_FALSE(LevelRewardData::HasNewMark(rows, 21));
+}
