@@ -18,8 +18,10 @@
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TemplateCheck.h"
 #include "engine/time/Time.h"
+#include "player/DataManager.h"
 #include "player/GameManager.h"
 #include "player/PlayerComponents.h"
+#include "player/RecordManager.h"
 
 namespace {
 
@@ -60,10 +62,16 @@ TEST_F(GameScenes, SplashHoldsThePersistentManagersAndFadesIntoMain) {
     ASSERT_NE(GameManager::Instance(), nullptr);
     ASSERT_NE(Varnhold::SceneManager::Instance(), nullptr);
     ASSERT_NE(RoutineHost::Instance(), nullptr);
+    ASSERT_NE(DataManager::Instance(), nullptr);
+    ASSERT_NE(RecordManager::Instance(), nullptr);
     for (engine::Component* c : std::initializer_list<engine::Component*>{
-             GameManager::Instance(), Varnhold::SceneManager::Instance(), RoutineHost::Instance()}) {
+             GameManager::Instance(), Varnhold::SceneManager::Instance(), RoutineHost::Instance(),
+             DataManager::Instance(), RecordManager::Instance()}) {
         EXPECT_EQ(c->gameObject()->parent(), root);
     }
+    // No player data yet: the game manager waits.
+    Step(5);
+    EXPECT_FALSE(GameManager::Instance()->IsReady());
 
     StepUntilLoaded(2);
     ASSERT_EQ(loads, (std::vector<std::string>{"Splash", "Main"}));
