@@ -178,6 +178,63 @@ void SdlRenderer::TrimTextCache() {
     }
 }
 
+/// Draws the command's quads with the renderer's blits when each is an axis-aligned rectangle of
+/// one colour with axis-aligned texture coordinates (panels, boxes, billboards of an upright
+/// camera): the software renderer's blits are many times faster than its triangle filler.
+/// Returns false, having drawn nothing, when some quad is not of that kind.
+bool SdlRenderer::DrawAsRects(const DrawCommand& c, SDL_Texture* tex, float H) {
+    const auto& v = c.vertices;
+    const auto& ix = c.indices;
+    if (v.empty() || v.size() % 4 != 0 || ix.size() != v.size() / 4 * 6) return false;
+    auto near = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+    for (size_t q = 0; q < v.size(); q += 4) {
+        int b = static_cast<int>(q);
+        const int* t = &ix[q / 4 * 6];
+        if (t[0] != b || t[1] != b + 1 || t[2] != b + 2 || t[3] != b || t[4] != b + 2 || t[5] != b + 3) return false;
+        const DrawVertex* p = &v[q];
+        if (!near(p[0].position.x, p[1].position.x) || !near(p[2].position.x, p[3].position.x) ||
+            !near(p[1].position.y, p[2].position.y) || !near(p[0].position.y, p[3].position.y))
+            return false;
+        if (!near(p[0].uv.x, p[1].uv.x) || !near(p[2].uv.x, p[3].uv.x) || !near(p[1].uv.y, p[2].uv.y) ||
+            !near(p[0].uv.y, p[3].uv.y))
+            return false;
+        for (int k = 1; k < 4; ++k)
+            if (!(p[k].color == p[0].color)) return false;
+    }
+    int tw = 0, th = 0;
+    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    for (size_t q = 0; q < v.size(); q += 4) {
+        const DrawVertex* p = &v[q];
+        float x0 = std::min(p[0].position.x, p[2].position.x), x1 = std::max(p[0].position.x, p[2].position.x);
+        float y0 = std::min(p[0].position.y, p[2].position.y), y1 = std::max(p[0].position.y, p[2].position.y);
+        SDL_FRect dst{x0, H - y1, x1 - x0, y1 - y0};
+        if (dst.w <= 0 || dst.h <= 0) continue;
+        SDL_Color col = ToSdl(p[0].color);
+        if (tex == nullptr) {
+            SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+            SDL_RenderFillRectF(renderer_, &dst);
+            continue;
+        }
+        // Which corner of the picture sits at the rectangle's left and top edges (flips).
+        bool flipX = p[0].position.x > p[2].position.x ? p[0].uv.x < p[2].uv.x : p[0].uv.x > p[2].uv.x;
+        bool flipY = p[0].position.y > p[2].position.y ? p[0].uv.y < p[2].uv.y : p[0].uv.y > p[2].uv.y;
+        float u0 = std::min(p[0].uv.x, p[2].uv.x), u1 = std::max(p[0].uv.x, p[2].uv.x);
+        float w0 = std::min(p[0].uv.y, p[2].uv.y), w1 = std::max(p[0].uv.y, p[2].uv.y);
+        SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround((1 - w1) * th)),
+                     std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
+                     std::max(1, static_cast<int>(std::lround((w1 - w0) * th)))};
+        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex, col.a);
+        int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+    if (tex) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    return true;
+}
+
 void SdlRenderer::DrawCommandNow(const DrawCommand& c) {
     const float H = viewport_.height;
     if (c.clip) {
@@ -203,6 +260,16 @@ void SdlRenderer::DrawCommandNow(const DrawCommand& c) {
         if (tex == nullptr) return;
         Vector2 ax = c.textAxisX * (c.textScale * static_cast<float>(w));
         Vector2 dn = c.textAxisDown * (c.textScale * static_cast<float>(h));
+        if (std::fabs(ax.y) < 0.01f && std::fabs(dn.x) < 0.01f && ax.x > 0 && dn.y < 0) {
+            SDL_Color col = ToSdl(c.textColor);
+            SDL_FRect dst{c.textOrigin.x, H - c.textOrigin.y, ax.x, -dn.y};
+            SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+            SDL_SetTextureAlphaMod(tex, col.a);
+            SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+            SDL_SetTextureColorMod(tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex, 255);
+            return;
+        }
         Vector2 p[4] = {c.textOrigin, c.textOrigin + ax, c.textOrigin + ax + dn, c.textOrigin + dn};
         const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         SDL_Vertex v[4];
@@ -214,6 +281,7 @@ void SdlRenderer::DrawCommandNow(const DrawCommand& c) {
     }
     SDL_Texture* tex = c.texture == DrawCommand::Texture::Sprite ? SpriteTexture(c.name) : nullptr;
     if (c.texture == DrawCommand::Texture::Sprite && tex == nullptr) return;  // unknown picture: nothing
+    if (DrawAsRects(c, tex, H)) return;
     std::vector<SDL_Vertex> v(c.vertices.size());
     for (size_t i = 0; i < c.vertices.size(); ++i) {
         const DrawVertex& d = c.vertices[i];

@@ -65,6 +65,7 @@ private:
     SDL_Texture* SpriteTexture(const std::string& name);
     SDL_Texture* TextTexture(int font, int size, const std::string& text, int& w, int& h);
     void DrawCommandNow(const DrawCommand& c);
+    bool DrawAsRects(const DrawCommand& c, SDL_Texture* tex, float viewportHeight);
     void TrimTextCache();
 
     SDL_Window* window_ = nullptr;      // owned (window backend)
