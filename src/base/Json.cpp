@@ -146,16 +146,35 @@ bool ReadEnumNumberOrName(const JsonValue& v, long long& out, bool& byName, std:
     return true;
 }
 
-const JsonValue* JsonReadVisitor::Find(std::string_view name) const {
-    for (auto it = obj_.MemberBegin(); it != obj_.MemberEnd(); ++it) {
-        std::string_view key(it->name.GetString(), it->name.GetStringLength());
-        if (key == name) return &it->value;
+const JsonValue* JsonReadVisitor::Find(std::string_view name) {
+    auto keyOf = [](const auto& member) {
+        return std::string_view(member.name.GetString(), member.name.GetStringLength());
+    };
+    const rapidjson::SizeType count = obj_.MemberCount();
+    if (cursor_ < count) {
+        const auto& member = obj_.MemberBegin()[cursor_];
+        if (keyOf(member) == name) {
+            ++cursor_;
+            return &member.value;
+        }
     }
-    for (auto it = obj_.MemberBegin(); it != obj_.MemberEnd(); ++it) {
-        std::string_view key(it->name.GetString(), it->name.GetStringLength());
-        if (EqualsIgnoreCase(key, name)) return &it->value;
+    // One pass: an exact match wins; otherwise the first match without regard to letter case.
+    const JsonValue* folded = nullptr;
+    rapidjson::SizeType foldedIndex = 0;
+    for (rapidjson::SizeType i = 0; i < count; ++i) {
+        const auto& member = obj_.MemberBegin()[i];
+        std::string_view key = keyOf(member);
+        if (key == name) {
+            cursor_ = i + 1;
+            return &member.value;
+        }
+        if (folded == nullptr && EqualsIgnoreCase(key, name)) {
+            folded = &member.value;
+            foldedIndex = i;
+        }
     }
-    return nullptr;
+    if (folded != nullptr) cursor_ = foldedIndex + 1;
+    return folded;
 }
 
 }  // namespace detail

@@ -67,8 +67,9 @@ class JsonReadContext {
 public:
     explicit JsonReadContext(std::string root) { path_.push_back(std::move(root)); }
     void Error(std::string what) { errors_.push_back({Where(), std::move(what)}); }
-    void PushMember(std::string_view name) { path_.push_back("." + std::string(name)); }
-    void PushIndex(size_t i) { path_.push_back("[" + std::to_string(i) + "]"); }
+    // Built in two steps: GCC 12 warns falsely (-Wrestrict) about "." + std::string at -O3.
+    void PushMember(std::string_view name) { path_.push_back(std::string(".").append(name)); }
+    void PushIndex(size_t i) { path_.push_back(std::string("[").append(std::to_string(i)).append("]")); }
     void Pop() { path_.pop_back(); }
     std::string Where() const;
     JsonErrors& Errors() { return errors_; }
@@ -332,9 +333,10 @@ public:
     bool Ok() const { return ok_; }
 
 private:
-    const JsonValue* Find(std::string_view name) const;
+    const JsonValue* Find(std::string_view name);
     const JsonValue& obj_;
     JsonReadContext& ctx_;
+    rapidjson::SizeType cursor_ = 0;  // members usually come in field order: try the next one first
     bool ok_ = true;
 };
 
