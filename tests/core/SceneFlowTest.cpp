@@ -6,13 +6,10 @@
 #include "base/Debug.h"
 #include "core/DontDestroy.h"
 #include "core/FadeOverlay.h"
-#include "core/RoutineHost.h"
-#include "core/Run.h"
 #include "core/SceneManager.h"
 #include "core/Transition.h"
 #include "CoreFixture.h"
 #include "engine/scene/Scene.h"
-#include "engine/testing/TemplateCheck.h"
 #include "engine/time/Time.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include "core/SceneManager.h"
 #include "CoreFixture.h"
 #include "core/PrefsStore.h"
-#include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
 
 namespace {
