@@ -38,6 +38,7 @@ std::unique_ptr<AudioService> SdlAudioService::Open(Options options) {
         return std::make_unique<NullAudioService>();
     }
     options.channels = std::clamp(options.channels, 1, 256);
+    if (!options.driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, options.driver.c_str());
     std::optional<std::string> error = TryOpen(options);
     std::string fallback;
     if (error) {
@@ -45,6 +46,7 @@ std::unique_ptr<AudioService> SdlAudioService::Open(Options options) {
         // every call working, so the game behaves the same, only silent.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         std::optional<std::string> dummyError = TryOpen(options);
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // the next Open tries the device again
         if (dummyError) {
             Debug::LogWarningFormat("Audio: no device ({0}) and no dummy driver ({1}); sound is off", *error,
                                     *dummyError);
@@ -52,6 +54,7 @@ std::unique_ptr<AudioService> SdlAudioService::Open(Options options) {
         }
         fallback = *error;
     }
+    if (!options.driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     const char* name = SDL_GetCurrentAudioDriver();
     auto service = std::unique_ptr<SdlAudioService>(new SdlAudioService(options, name ? name : "unknown"));
     if (fallback.empty()) {

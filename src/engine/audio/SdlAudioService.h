@@ -22,6 +22,8 @@ public:
         int frequency = 44100;  // Hz asked of the device (the synthesized clips are 44.1 kHz)
         int channels = 32;      // effects audible at once; when all are busy the oldest is cut
         int chunkSize = 1024;   // sample frames per device buffer (latency vs. underruns)
+        std::string driver;     // SDL driver to ask for ("dummy" for headless runs); empty = SDL's
+                                // choice. $SDL_AUDIODRIVER wins over both (disk capture, CI)
     };
 
     /// Opens the audio device. With no usable device it opens SDL's dummy driver, and if even that

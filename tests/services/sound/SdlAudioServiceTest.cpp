@@ -163,6 +163,18 @@ TEST(SdlAudioServiceFallback, NoDeviceFallsBackToTheDummyDriver) {
     EXPECT_TRUE(log.Contains("no device"));
     EXPECT_TRUE(sdl->AddItem(Item("fx", engine::AudioCategory::Effect, Tone(0.1))));
     EXPECT_TRUE(sdl->Play("fx"));
+    service.reset();
+
+    // Headless runs ask for the dummy driver outright: no failed attempt, no warning.
+    unsetenv("SDL_AUDIODRIVER");
+    log.Clear();
+    engine::SdlAudioService::Options headless;
+    headless.driver = "dummy";
+    service = engine::SdlAudioService::Open(headless);
+    sdl = dynamic_cast<engine::SdlAudioService*>(service.get());
+    ASSERT_NE(sdl, nullptr);
+    EXPECT_EQ(sdl->driver(), "dummy");
+    EXPECT_EQ(log.Count(LogType::Warning), 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
