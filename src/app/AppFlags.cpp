@@ -1,5 +1,6 @@
 #include "app/AppFlags.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -56,6 +57,16 @@ std::vector<AppFlag> BuildFlags() {
              auto n = ParseNumber<uint32_t>(v);
              if (!n) return Bad("--seed", v, "an unsigned 32-bit number");
              s.seed = n;
+             return std::nullopt;
+         }},
+        {"--lang", "CODE", "language of the texts: EN, KR, JP, TC or SC (stored for later runs)",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             std::string code(v);
+             for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+             if (code != "EN" && code != "KR" && code != "JP" && code != "TC" && code != "SC") {
+                 return Bad("--lang", v, "one of EN, KR, JP, TC, SC");
+             }
+             s.lang = code;
              return std::nullopt;
          }},
         {"--help", "", "show this text",

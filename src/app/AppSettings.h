@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 struct AppSettings {
     bool headless = false;                    // no window; the loop runs as fast as it can
@@ -14,6 +15,7 @@ struct AppSettings {
     std::optional<double> fixedDt;            // seconds per frame; 1/60 when headless and unset
     std::optional<std::filesystem::path> dataDir;  // persistent data directory; the device's when unset
     std::optional<uint32_t> seed;             // seed of the engine's random source
+    std::optional<std::string> lang;          // EN, KR, JP, TC or SC: stored as LANGUAGE before the managers start
     bool help = false;
 
     /// The frame step to use: the fixed step asked for, 1/60 headless, or none (real time).

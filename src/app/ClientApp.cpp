@@ -14,6 +14,8 @@
 #include "engine/scene/Scenes.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Time.h"
+#include "design/DesignComponents.h"
+#include "design/LanguageTexts.h"
 #include "player/PlayerComponents.h"
 
 namespace {
@@ -34,6 +36,7 @@ engine::EngineConfig MakeEngineConfig(const AppSettings& settings) {
 
 void RegisterGameComponents() {
     RegisterCoreComponents();
+    RegisterDesignComponents();
     RegisterPlayerComponents();
 }
 
@@ -70,6 +73,12 @@ int RunClient(const AppSettings& settings) {
     RegisterGameComponents();
     engine::Scenes::SetBuildList(BuildList());
     Preference::OpenStore(engine::Device::persistentDataPath());
+    // Stored before the first scene, whose LanguageManager reads it once at creation.
+    if (settings.lang) {
+        if (auto lan = LanguageTexts::FromCode(*settings.lang)) {
+            Preference::SavePreference(Pref::LANGUAGE, static_cast<int>(*lan));
+        }
+    }
     engine::Scenes::AddSceneLoaded([](engine::Scene& scene) {
         std::printf("scene loaded: %s\n", scene.name().c_str());
         std::fflush(stdout);
