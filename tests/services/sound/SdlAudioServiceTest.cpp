@@ -1,8 +1,15 @@
 // The SDL2_mixer service on SDL's dummy driver: real decoding, channels and music stream, no sound card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -149,6 +156,42 @@ TEST_F(SdlAudioServiceTest, RefusalsAreReportedOnce) {
     std::unique_ptr<engine::AudioService> second = engine::SdlAudioService::Open();
     EXPECT_EQ(dynamic_cast<engine::SdlAudioService*>(second.get()), nullptr);
     EXPECT_FALSE(second->Play("fx"));
+}
+
+/// The loudest sample SDL's disk driver wrote while the item played once at `volume`.
+int CapturedPeak(const std::string& item, engine::AudioClip clip, float volume) {
+    std::filesystem::path file = std::filesystem::temp_directory_path() / ("varnhold-audio-" + std::to_string(getpid()) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);  // ms per buffer: fast, and the file stays small
+    {
+        std::unique_ptr<engine::AudioService> service = engine::SdlAudioService::Open();
+        auto* sdl = dynamic_cast<engine::SdlAudioService*>(service.get());
+        if (!sdl || sdl->driver() != "disk") return -1;
+        sdl->AddItem(Item(item, engine::AudioCategory::Effect, clip));
+        if (!sdl->Play(item, {.volume = volume})) return -1;
+        // The mixer's own thread plays it through; wait for the channel to finish, not for a time.
+        for (int i = 0; i < 5000 && sdl->PlayingCount(item) > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    int peak = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        int16_t s;
+        std::memcpy(&s, &bytes[i], 2);
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    }
+    return peak;
+}
+
+TEST(SdlAudioServiceCapture, TheGivenVolumeReachesTheMix) {
+    engine::AudioClip tone = Tone(0.1);
+    int loud = CapturedPeak("fx", tone, 1.0f);
+    int quiet = CapturedPeak("fx", tone, 0.2f);
+    ASSERT_GT(loud, 7000);  // the tone's amplitude is 8000
+    EXPECT_NEAR(static_cast<double>(quiet) / loud, 0.2, 0.02);
 }
 
 TEST(SdlAudioServiceFallback, NoDeviceFallsBackToTheDummyDriver) {
