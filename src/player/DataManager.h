@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "player/DailyShopData.h"
 #include "player/HeroData.h"
 #include "player/LevelRewardData.h"
+#include "player/LobbyUserData.h"
 #include "player/MonsterData.h"
 #include "player/PlayerEnums.h"
 #include "player/PurchaseRecord.h"
@@ -83,6 +85,24 @@ public:
     static Pref KindKey(DataType kind);
     /// The kinds in save order.
     static const std::vector<DataType>& SaveOrder();
+
+    // ---- taking the lobby answer (DataManagerSync.cpp)
+    /// Takes the player data of the lobby answer, repairs it against the design data and saves
+    /// what it had to add; an answer without a user record (or none) makes a new player for
+    /// `uid` and saves everything to the server. Ends with IsDataLoaded.
+    void SetServerData(const std::optional<LobbyUserData>& data, int32_t uid);
+    /// Each takes one kind of the answer (absent: the kind's defaults, saved to the server).
+    void SetUserData(const std::optional<::UserData>& data, int32_t uid);
+    void SetTimeData(const std::optional<::TimeData>& data);
+    void SetHeroData(const std::optional<std::vector<HeroData>>& data);
+    void SetSoldierInfoData(const std::optional<SoldierInfoData>& data);
+    void SetUpgradeData(const std::optional<std::vector<UpgradeData>>& data);
+    void SetRecordData(const std::optional<std::vector<RecordData>>& data);
+    void SetLevelRewardData(const std::optional<std::vector<LevelRewardData>>& data);
+    void SetTimeRewardData(const std::optional<std::vector<TimeRewardData>>& data);
+    void SetDailyMissionDatas(const std::optional<std::vector<DailyMissionData>>& data);
+    void SetDailyShopDatas(const std::optional<std::vector<DailyShopData>>& data);
+    void SetPurchaseRecordDatas(const std::optional<std::vector<PurchaseRecord>>& data);
 
     // ---- currency (no balance check, no save: callers check the price and save)
     int64_t Coin() const { return coin; }

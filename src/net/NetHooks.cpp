@@ -1,0 +1,6 @@
+#include "net/NetHooks.h"
+
+NetHooks& NetHooks::Get() {
+    static NetHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,452 @@
+#include "net/NetworkManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "base/Debug.h"
+#include "base/Json.h"
+#include "core/NumberUtil.h"
+#include "core/Preference.h"
+#include "core/SceneManager.h"
+#include "design/LanguageManager.h"
+#include "engine/Engine.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Device.h"
+#include "engine/templates/ComponentRegistry.h"
+#include "engine/time/Time.h"
+#include "net/NetHooks.h"
+#include "net/RESTfulApi.h"
+#include "player/DataManager.h"
+#include "player/PlayerClock.h"
+#include "player/PlayerHooks.h"
+
+ENGINE_REGISTER_COMPONENT(NetworkManager);
+
+namespace {
+
+bool Online() {
+    return engine::Device::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+std::string Text(LanguageID id) {
+    const LanguageManager* language = LanguageManager::Instance();
+    return language != nullptr ? language->GetText(id) : std::string();
+}
+
+/// The message popup with the single confirm button running `onConfirm` (a one-button message
+/// uses the first button, as the player data's messages do).
+void ShowConfirm(LanguageID text, std::function<void()> onConfirm) {
+    PlayerMessage message;
+    message.text = Text(text);
+    message.leftText = Text(LanguageID::COMMON_CONFIRM);
+    message.onLeft = std::move(onConfirm);
+    PlayerHooks::Get().ShowMessage(message);
+}
+
+std::string PlatformCode() {
+    std::string platform = engine::Device::platform();
+    std::transform(platform.begin(), platform.end(), platform.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool apple = platform.find("iphone") != std::string::npos || platform.find("ipad") != std::string::npos ||
+                       platform == "ios";
+    return apple ? "ios" : "android";
+}
+
+template <class Resp>
+std::optional<Resp> Parse(const std::string& text, std::string_view what) {
+    Resp response;
+    base::JsonErrors errors;
+    if (!base::FromJson(text, response, &errors)) {
+        Debug::LogError(std::string(what) + ": the answer does not parse: " +
+                        (errors.empty() ? std::string("?") : errors.front().ToString()));
+        return std::nullopt;
+    }
+    return response;
+}
+
+template <class T>
+SaveKindRequest<T> Kind(RequestBase base, const char* category, const T& data) {
+    SaveKindRequest<T> request;
+    static_cast<RequestBase&>(request) = std::move(base);
+    request.category = category;
+    request.data = data;
+    return request;
+}
+
+}  // namespace
+
+// ---- lifecycle -----------------------------------------------------------------------------------
+
+void NetworkManager::Awake() {
+    SceneSingleton::Awake();
+    if (Instance() != this) return;
+    const NetworkSettings& settings = NetworkSettings::Configured();
+    server_DEV = settings.server_DEV;
+    server_REAL = settings.server_REAL;
+    cdn_DEV = settings.cdn_DEV;
+    cdn_REAL = settings.cdn_REAL;
+    titleImage = settings.titleImage;
+
+    PlayerClock::SetSource([] { return NowSeconds(); });
+    PlayerHooks& hooks = PlayerHooks::Get();
+    hooks.isTimeRefreshing = [] {
+        const NetworkManager* n = Instance();
+        return n != nullptr && n->isTimeRefreshing;
+    };
+    hooks.serverReady = [] {
+        const NetworkManager* n = Instance();
+        return n != nullptr && n->IsReady();
+    };
+    hooks.saveDataAll = [](const std::vector<DataType>& kinds, std::function<void(int, int)> onResult) {
+        NetworkManager* n = Instance();
+        if (n == nullptr) return;
+        std::vector<SaveDataItem> list;
+        list.reserve(kinds.size());
+        for (DataType kind : kinds) list.push_back(n->GetSaveRequest(kind));
+        n->SaveDataAll(std::move(list), [onResult = std::move(onResult)](NetworkState state, int code) {
+            if (onResult) onResult(static_cast<int>(state), code);
+        });
+    };
+}
+
+void NetworkManager::Start() {
+    // The platform reports "not paused" once when the application starts.
+    OnApplicationPause(false);
+}
+
+void NetworkManager::Update() {
+    accCheckTime += engine::Time::unscaledDeltaTime();
+    if (accCheckTime > checkTime) {
+        accCheckTime = 0;
+        CheckServerVersion();
+    }
+}
+
+void NetworkManager::OnApplicationPause(bool paused) {
+    if (paused) {
+        isTimeRefreshing = true;
+        DataManager* data = DataManager::Instance();
+        if (data != nullptr && data->IsDataLoaded()) {
+            data->UserData().lstRestT = NowSeconds();
+            data->SaveData(DataType::All, true);
+        }
+        return;
+    }
+    if (!Online()) {
+        Varnhold::SceneManager::ReloadFirstScene();
+        return;
+    }
+    UpdateServerTime([weak = engine::Weak<NetworkManager>(this)] {
+        NetworkManager* self = weak.get();
+        if (self == nullptr) return;
+        if (self->needCheckVersion) {
+            self->CheckServerVersion();
+        } else {
+            UpdateRestTimeIfLoaded();
+        }
+    });
+}
+
+bool NetworkManager::IsReady() const { return token.has_value() && Online(); }
+
+// ---- clock -----------------------------------------------------------------------------------------
+
+NetworkManager::Ticks NetworkManager::Now() {
+    engine::Engine* eng = engine::Engine::TryCurrent();
+    double utc = 0;
+    int32_t offset = 0;
+    if (eng != nullptr) {
+        utc = eng->wallClock().UtcNow();
+        offset = eng->wallClock().LocalOffsetSeconds(utc);
+    } else {
+        Debug::LogError("NetworkManager::Now: no engine is running; the clock reads 1970-01-01");
+    }
+    const double whole = std::floor(utc);
+    const int64_t fraction = static_cast<int64_t>((utc - whole) * TICKS_PER_SECOND);
+    const int64_t seconds = static_cast<int64_t>(whole) + offset + gapSecond;
+    return Ticks(Jan1st1970 + seconds * TICKS_PER_SECOND + fraction);
+}
+
+// ---- request plumbing --------------------------------------------------------------------------------
+
+RequestBase NetworkManager::MakeRequestBase(int32_t requestUid) const {
+    RequestBase base;
+    base.v = NumberUtil::GetVersionAsNumber();
+    base.p = PlatformCode();
+    base.d = engine::Device::deviceUniqueIdentifier();
+    base.uid = requestUid;
+    return base;
+}
+
+int NetworkManager::ParseFailureCode(const std::string& text) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return 0;
+    return value;
+}
+
+template <class Req>
+std::string NetworkManager::Body(Req request) const {
+    return base::ToJson(request);
+}
+
+void NetworkManager::RunPost(const std::string& path, bool withToken, std::string body,
+                             std::function<void(bool, std::string)> callback) {
+    RESTfulApi::Token bearer = withToken ? token : std::nullopt;
+    StartRoutine(RESTfulApi::Post(server_REAL + path, std::move(bearer), std::move(body), std::move(callback)));
+}
+
+// ---- operations ------------------------------------------------------------------------------------------
+
+void NetworkManager::CheckVersion(Result<std::optional<VersionInfo>> onResult) {
+    RunPost("version", false, Body(MakeRequestBase(0)), [onResult = std::move(onResult)](bool ok, std::string text) {
+        std::optional<VersionInfo> info;
+        if (ok) {
+            if (auto response = Parse<VersionInfoResponse>(text, "version")) info = response->data;
+        }
+        if (onResult) onResult(info ? NetworkState::NORMAL : NetworkState::ERROR, info);
+    });
+}
+
+void NetworkManager::GetSpecData(int verison, Result<std::string> onResult) {
+    std::string url = cdn_REAL;
+    if (size_t at = url.find("{0}"); at != std::string::npos) url.replace(at, 3, std::to_string(verison));
+    StartRoutine(RESTfulApi::Get(url, std::nullopt, [onResult = std::move(onResult)](bool ok, std::string text) {
+        if (!onResult) return;
+        if (ok) {
+            onResult(NetworkState::NORMAL, std::move(text));
+        } else {
+            onResult(NetworkState::ERROR, std::string());
+        }
+    }));
+}
+
+void NetworkManager::UpdateServerTime(std::function<void()> onComplete) {
+    timeRetryDelay_ = TIME_RETRY_FIRST;
+    SendTime(std::move(onComplete));
+}
+
+void NetworkManager::SendTime(std::function<void()> onComplete) {
+    isTimeRefreshing = true;
+    NetHooks::Get().ShowLoading();
+    auto weak = engine::Weak<NetworkManager>(this);
+    RunPost("time", false, "{}", [weak, onComplete = std::move(onComplete)](bool ok, std::string text) mutable {
+        NetHooks::Get().HideLoading();
+        NetworkManager* self = weak.get();
+        if (self == nullptr) return;
+        std::optional<TimeInfo> info;
+        if (ok) {
+            if (auto response = Parse<TimeInfoResponse>(text, "time")) info = response->data;
+        }
+        if (!info) {
+            // Never again from inside this report: a missing network reports synchronously, and
+            // an immediate resend would recurse and spin. The next attempt waits in a routine.
+            const float delay = self->timeRetryDelay_;
+            self->timeRetryDelay_ = std::min(delay * 2, TIME_RETRY_MAX);
+            self->StartRoutine(self->RetryTime(delay, std::move(onComplete)));
+            return;
+        }
+        self->isTimeRefreshing = false;
+        self->timeRetryDelay_ = TIME_RETRY_FIRST;
+        engine::Engine* eng = engine::Engine::TryCurrent();
+        const double utc = eng != nullptr ? eng->wallClock().UtcNow() : 0.0;
+        gapSecond = info->serverTime - static_cast<int64_t>(utc);
+        if (onComplete) onComplete();
+    });
+}
+
+engine::Routine NetworkManager::RetryTime(float delay, std::function<void()> onComplete) {
+    co_await engine::WaitForSecondsRealtime(delay);
+    SendTime(std::move(onComplete));
+}
+
+void NetworkManager::Login(std::string authId, std::string platform, Result<std::optional<::LoginInfo>> onResult) {
+    LoginRequest request;
+    static_cast<RequestBase&>(request) = MakeRequestBase(0);
+    request.auth_id = std::move(authId);
+    request.auth_platform = std::move(platform);
+    auto weak = engine::Weak<NetworkManager>(this);
+    RunPost("auth/login", false, Body(request), [weak, onResult = std::move(onResult)](bool ok, std::string text) {
+        std::optional<::LoginInfo> info;
+        if (ok) {
+            if (auto response = Parse<LoginInfoResponse>(text, "auth/login")) info = response->data;
+        }
+        if (info && info->token.empty()) {
+            Debug::LogError("auth/login: the answer carries no token");
+            info.reset();
+        }
+        if (info) {
+            if (NetworkManager* self = weak.get()) {
+                self->uid = info->uid;
+                self->token = info->token;
+            }
+        }
+        if (onResult) onResult(info ? NetworkState::NORMAL : NetworkState::ERROR, std::move(info));
+    });
+}
+
+void NetworkManager::LobbyInfo(Result<std::optional<::LobbyInfo>> onResult) {
+    RunPost("users/lobby", true, Body(MakeRequestBase(uid)), [onResult = std::move(onResult)](bool ok, std::string text) {
+        std::optional<::LobbyInfo> info;
+        if (ok) {
+            if (auto response = Parse<LobbyResponse>(text, "users/lobby")) info = std::move(response->data);
+        }
+        if (onResult) onResult(info ? NetworkState::NORMAL : NetworkState::ERROR, std::move(info));
+    });
+}
+
+namespace {
+/// NORMAL with the answer's code, or ERROR with the failure code.
+void ReportCode(bool ok, const std::string& text, const char* what, const NetworkManager::Result<int>& onResult) {
+    if (!onResult) return;
+    if (!ok) {
+        onResult(NetworkState::ERROR, NetworkManager::ParseFailureCode(text));
+        return;
+    }
+    auto response = Parse<EmptyResponse>(text, what);
+    if (!response) {
+        onResult(NetworkState::ERROR, 0);
+        return;
+    }
+    onResult(NetworkState::NORMAL, response->code);
+}
+}  // namespace
+
+void NetworkManager::SaveDataAll(std::vector<SaveDataItem> dataList, Result<int> onResult) {
+    SaveDataListRequest request;
+    static_cast<RequestBase&>(request) = MakeRequestBase(uid);
+    request.data_list = std::move(dataList);
+    RunPost("users/data/save", true, Body(std::move(request)),
+            [onResult = std::move(onResult)](bool ok, std::string text) { ReportCode(ok, text, "users/data/save", onResult); });
+}
+
+void NetworkManager::ChangeNickname(std::string nickname, Result<int> onResult) {
+    NickNameRequest request;
+    static_cast<RequestBase&>(request) = MakeRequestBase(uid);
+    request.nickname = std::move(nickname);
+    RunPost("users/nickname/save", true, Body(std::move(request)), [onResult = std::move(onResult)](bool ok, std::string text) {
+        ReportCode(ok, text, "users/nickname/save", onResult);
+    });
+}
+
+void NetworkManager::UseCoupon(std::string coupon, Result<std::optional<CouponDataResponse>> onResult) {
+    CouponRequest request;
+    static_cast<RequestBase&>(request) = MakeRequestBase(uid);
+    request.code = std::move(coupon);
+    RunPost("coupon", true, Body(std::move(request)), [onResult = std::move(onResult)](bool ok, std::string text) {
+        std::optional<CouponDataResponse> response;
+        if (ok) response = Parse<CouponDataResponse>(text, "coupon");
+        if (onResult) onResult(response ? NetworkState::NORMAL : NetworkState::ERROR, std::move(response));
+    });
+}
+
+void NetworkManager::GetlevelRanking(Result<std::optional<levelRankingResponse>> onResult) {
+    levelRankingRequest request;
+    static_cast<RequestBase&>(request) = MakeRequestBase(uid);
+    if (const DataManager* data = DataManager::Instance()) {
+        request.score = data->UserData().elv;
+        request.data.push_back(data->UserData().profileId);
+        for (const HeroData& hero : data->Heroes()) {
+            if (hero.slot >= 0) request.data.push_back(hero.id);
+        }
+    }
+    RunPost("rankings", true, Body(std::move(request)), [onResult = std::move(onResult)](bool ok, std::string text) {
+        std::optional<levelRankingResponse> response;
+        if (ok) response = Parse<levelRankingResponse>(text, "rankings");
+        if (onResult) onResult(response ? NetworkState::NORMAL : NetworkState::ERROR, std::move(response));
+    });
+}
+
+// ---- version watch -------------------------------------------------------------------------------------
+
+void NetworkManager::UpdateRestTimeIfLoaded() {
+    DataManager* data = DataManager::Instance();
+    if (data != nullptr && data->IsDataLoaded()) data->UpdateRestTime();
+}
+
+void NetworkManager::CheckServerVersion() {
+    auto weak = engine::Weak<NetworkManager>(this);
+    CheckVersion([weak](NetworkState state, std::optional<VersionInfo> info) {
+        if (NetworkManager* self = weak.get()) self->needCheckVersion = true;
+        if (state != NetworkState::NORMAL || !info) return;
+        if (info->status == VersionInfo::STATUS_MAINTENANCE) {
+            ShowConfirm(LanguageID::MSG_SERVER_BEING_CHECKED, [] { engine::Application::Quit(0); });
+        } else if (info->status == VersionInfo::STATUS_NEED_UPDATE) {
+            ShowConfirm(LanguageID::MSG_NEED_UPDATE, [] { engine::Device::OpenURL(STORE_URL); });
+        } else if (Preference::LoadPreference(Pref::SPEC_VERSION, 0) == info->spec_version) {
+            UpdateRestTimeIfLoaded();
+        } else {
+            DataManager* data = DataManager::Instance();
+            if (data != nullptr && data->IsDataLoaded()) data->SaveData(DataType::All, true);
+            ShowConfirm(LanguageID::MSG_NT_RESTART_NOTI, [] { Varnhold::SceneManager::Restart(); });
+        }
+    });
+}
+
+// ---- save-kind builders --------------------------------------------------------------------------------
+
+namespace {
+const DataManager* Data() { return DataManager::Instance(); }
+}  // namespace
+
+SaveUserRequest NetworkManager::GetUserRequest() const {
+    return Kind(MakeRequestBase(uid), "user", Data() ? Data()->UserData() : ::UserData{});
+}
+SaveTimeRequest NetworkManager::GetTimeRequest() const {
+    return Kind(MakeRequestBase(uid), "time", Data() ? Data()->TimeData() : ::TimeData{});
+}
+SaveHeroRequest NetworkManager::GetHeroRequest() const {
+    return Kind(MakeRequestBase(uid), "heroes", Data() ? Data()->Heroes() : std::vector<HeroData>{});
+}
+SaveSoldierInfoRequest NetworkManager::GetSoldierInfoRequest() const {
+    DataManager* data = DataManager::Instance();
+    return Kind(MakeRequestBase(uid), "soldierInfo", data ? data->SoldierInfo() : SoldierInfoData{});
+}
+SaveUpgradeRequest NetworkManager::GetUpgradeRequest() const {
+    DataManager* data = DataManager::Instance();
+    return Kind(MakeRequestBase(uid), "upgrades", data ? data->Upgrades() : std::vector<UpgradeData>{});
+}
+SaveRecordRequest NetworkManager::GetRecordRequest() const {
+    DataManager* data = DataManager::Instance();
+    return Kind(MakeRequestBase(uid), "records", data ? data->Records() : std::vector<RecordData>{});
+}
+SaveLevelRewardRequest NetworkManager::GetLevelRewardRequest() const {
+    DataManager* data = DataManager::Instance();
+    return Kind(MakeRequestBase(uid), "levelRewards", data ? data->LevelRewards() : std::vector<LevelRewardData>{});
+}
+SaveTimeRewardRequest NetworkManager::GetTimeRewardRequest() const {
+    DataManager* data = DataManager::Instance();
+    return Kind(MakeRequestBase(uid), "timeRewards", data ? data->TimeRewards() : std::vector<TimeRewardData>{});
+}
+SaveDailyMissionRequest NetworkManager::GetDailyMissionRequest() const {
+    DataManager* data = DataManager::Instance();
+    return Kind(MakeRequestBase(uid), "dailyMissions", data ? data->DailyMissions() : std::vector<DailyMissionData>{});
+}
+SaveDailyShopRequest NetworkManager::GetDailyShopRequest() const {
+    DataManager* data = DataManager::Instance();
+    return Kind(MakeRequestBase(uid), "dailyShops", data ? data->DailyShops() : std::vector<DailyShopData>{});
+}
+SavePurchaseRecordsRequest NetworkManager::GetPurchaseRecordRequest() const {
+    DataManager* data = DataManager::Instance();
+    return Kind(MakeRequestBase(uid), "purchseRecord", data ? data->PurchaseRecords() : std::vector<PurchaseRecord>{});
+}
+
+SaveDataItem NetworkManager::GetSaveRequest(DataType kind) const {
+    switch (kind) {
+        case DataType::User: return {base::ToJson(GetUserRequest())};
+        case DataType::Time: return {base::ToJson(GetTimeRequest())};
+        case DataType::Hero: return {base::ToJson(GetHeroRequest())};
+        case DataType::SoldierInfo: return {base::ToJson(GetSoldierInfoRequest())};
+        case DataType::Upgrade: return {base::ToJson(GetUpgradeRequest())};
+        case DataType::Record: return {base::ToJson(GetRecordRequest())};
+        case DataType::LevelReward: return {base::ToJson(GetLevelRewardRequest())};
+        case DataType::TimeReward: return {base::ToJson(GetTimeRewardRequest())};
+        case DataType::DailyMission: return {base::ToJson(GetDailyMissionRequest())};
+        case DataType::DailyShop: return {base::ToJson(GetDailyShopRequest())};
+        case DataType::PurchaseRecord: return {base::ToJson(GetPurchaseRecordRequest())};
+        default: break;
+    }
+    Debug::LogErrorFormat("NetworkManager::GetSaveRequest: {0} is not a single data kind", base::EnumName(kind));
+    return {};
+}
