@@ -59,6 +59,17 @@ std::vector<AppFlag> BuildFlags() {
              s.seed = n;
              return std::nullopt;
          }},
+        {"--offscreen", "", "draw with the software renderer into a surface (no display needed)",
+         [](AppSettings& s, std::string_view) -> std::optional<std::string> {
+             s.offscreen = true;
+             return std::nullopt;
+         }},
+        {"--screenshot", "FILE", "write a PNG of the last frame when the run ends (draws offscreen)",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return Bad("--screenshot", v, "a file name");
+             s.screenshot = std::filesystem::path(v);
+             return std::nullopt;
+         }},
         {"--lang", "CODE", "language of the texts: EN, KR, JP, TC or SC (stored for later runs)",
          [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
              std::string code(v);
@@ -125,7 +136,7 @@ ParsedFlags ParseAppFlags(std::span<const std::string_view> args) {
 
 std::string AppUsage(std::string_view program) {
     std::string text = "usage: " + std::string(program) + " [flags]\n";
-    text += "Runs the game. Without --headless the loop runs in real time; the window arrives with the renderer.\n";
+    text += "Runs the game in a window; --headless runs it without one, on a fixed step.\n";
     for (const auto& f : AppFlags()) {
         std::string left = "  " + std::string(f.name);
         if (!f.argument.empty()) left += " " + std::string(f.argument);

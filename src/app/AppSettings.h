@@ -15,6 +15,8 @@ struct AppSettings {
     std::optional<double> fixedDt;            // seconds per frame; 1/60 when headless and unset
     std::optional<std::filesystem::path> dataDir;  // persistent data directory; the device's when unset
     std::optional<uint32_t> seed;             // seed of the engine's random source
+    bool offscreen = false;                   // software rendering into a surface, no display needed
+    std::optional<std::filesystem::path> screenshot;  // PNG of the last frame, written when the run ends
     std::optional<std::string> lang;          // EN, KR, JP, TC or SC: stored as LANGUAGE before the managers start
     bool help = false;
 

@@ -1,10 +1,12 @@
 #include "app/ClientApp.h"
 
+#include "app/ClientView.h"
+#include "app/GameComponents.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#include "core/CoreComponents.h"
 #include "core/Preference.h"
 #include "core/Scene.h"
 #include "engine/Engine.h"
@@ -13,10 +15,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scenes.h"
 #include "engine/time/Clock.h"
+#include "engine/audio/SdlAudioService.h"
 #include "engine/time/Time.h"
-#include "design/DesignComponents.h"
 #include "design/LanguageTexts.h"
-#include "player/PlayerComponents.h"
 
 namespace {
 
@@ -32,12 +33,6 @@ engine::EngineConfig MakeEngineConfig(const AppSettings& settings) {
         config.assetDir = VARNHOLD_DEFAULT_ASSET_DIR;
     }
     return config;
-}
-
-void RegisterGameComponents() {
-    RegisterCoreComponents();
-    RegisterDesignComponents();
-    RegisterPlayerComponents();
 }
 
 std::vector<std::string> BuildList() {
@@ -70,6 +65,9 @@ int RunClient(const AppSettings& settings) {
     if (settings.frames == 0 || (settings.seconds && *settings.seconds <= 0)) return 0;
 
     engine::Engine eng(MakeEngineConfig(settings));
+    engine::SdlAudioService::Options audio;
+    if (settings.headless) audio.driver = "dummy";  // a headless run goes faster than real time
+    engine::Audio::Start(eng, engine::SdlAudioService::Open(audio));
     RegisterGameComponents();
     engine::Scenes::SetBuildList(BuildList());
     Preference::OpenStore(engine::Device::persistentDataPath());
@@ -84,6 +82,12 @@ int RunClient(const AppSettings& settings) {
         std::fflush(stdout);
     });
     AddStopHook(eng, settings);
+    auto view = ClientView::Open(eng, settings);
+    if (!view) {
+        engine::Audio::Shutdown();
+        Preference::CloseStore();
+        return 1;
+    }
 
     engine::Scenes::LoadScene(static_cast<int>(Scene::Splash));
     int exitCode = 0;
@@ -92,6 +96,9 @@ int RunClient(const AppSettings& settings) {
     } else {
         exitCode = eng.Run();
     }
+    if (!view->Finish(settings) && exitCode == 0) exitCode = 1;
+    view.reset();
+    engine::Audio::Shutdown();
     Preference::CloseStore();
     return exitCode;
 }

@@ -47,7 +47,8 @@ void Debug::Write(LogType type, std::string_view message) {
         sink(type, message);
         return;
     }
-    std::FILE* out = type == LogType::Log ? stdout : stderr;
+    // Diagnostics go to stderr at every level: stdout carries what programs print for their callers.
+    std::FILE* out = stderr;
     std::fprintf(out, "%s%.*s\n", Prefix(type), static_cast<int>(message.size()), message.data());
     std::fflush(out);
 }

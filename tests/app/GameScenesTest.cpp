@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/GameComponents.h"
 #include "base/Debug.h"
-#include "core/CoreComponents.h"
 #include "core/DontDestroy.h"
 #include "core/Preference.h"
 #include "core/RoutineHost.h"
 #include "core/Run.h"
 #include "core/SceneManager.h"
-#include "design/DesignComponents.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scenes.h"
 #include "engine/testing/EngineFixture.h"
@@ -20,7 +19,6 @@
 #include "engine/time/Time.h"
 #include "player/DataManager.h"
 #include "player/GameManager.h"
-#include "player/PlayerComponents.h"
 #include "player/RecordManager.h"
 
 namespace {
@@ -28,9 +26,7 @@ namespace {
 class GameScenes : public engine::testing::EngineFixture {
 protected:
     GameScenes() {
-        RegisterCoreComponents();
-        RegisterDesignComponents();
-        RegisterPlayerComponents();
+        RegisterGameComponents();
         engine::Scenes::SetBuildList({"Splash", "Main", "Game"});
         Preference::UseStore(PrefsStore::OpenInMemory());
         engine::Scenes::AddSceneLoaded([this](engine::Scene& s) {
