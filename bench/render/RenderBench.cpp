@@ -77,7 +77,7 @@ void BM_BusyFrame(benchmark::State& state) {
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(300)->ReportAggregatesOnly(true);
 
 void BM_BuildDrawListOnly(benchmark::State& state) {
-    BusyWorld& w = World();
+    World();  // builds the scene the draw list walks
     DrawList list;
     for (auto _ : state) {
         BuildDrawList(list, 720, 1280);
