@@ -90,14 +90,19 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
     std::map<std::string, std::vector<std::string>> groups;
     for (const auto& name : lib.Names()) {
-        groups[GroupOf(name)].push_back(name);
+        std::string group = GroupOf(name);
+        groups[group].push_back(name);
+        // One frame per body, to compare bodies side by side.
+        if ((group == "enemies" || group == "fighters") && name.size() > 7 && name.compare(name.size() - 7, 7, "/idle_0") == 0) {
+            groups[group + "_overview"].push_back(name);
+        }
         if (sheetsOnly) continue;
         std::filesystem::path file = out / (name + ".png");
         std::filesystem::create_directories(file.parent_path());
         if (!art::SavePng(*lib.Get(name), file.string())) ok = false;
     }
     for (const auto& [group, names] : groups) {
-        int cell = group == "scenery" ? 240 : 100;
+        int cell = group == "scenery" ? 240 : (group.find("overview") != std::string::npos ? 160 : 100);
         if (!art::SavePng(Sheet(lib, names, cell), (out / ("sheet_" + group + ".png")).string())) ok = false;
     }
     if (const art::Image* title = lib.Get("Title/title")) {

@@ -289,9 +289,7 @@ Color Paint::At(float x, float y) const {
     if (kind == Kind::Solid || count == 1) return stops[0].color;
     float t;
     if (kind == Kind::Linear) {
-        Vec2 dir = p1 - p0;
-        float dd = Dot(dir, dir);
-        t = dd > 0 ? Dot(Vec2{x, y} - p0, dir) / dd : 0;
+        t = Dot(Vec2{x, y} - p0, step);
     } else {
         t = Length(Vec2{x, y} - p0) / std::max(p1.x, 1e-3f);
     }
@@ -314,6 +312,9 @@ Paint Canvas::Linear(Vec2 from, Vec2 to, const Color& c0, const Color& c1) const
     p.count = 2;
     p.p0 = xf_.Apply(from);
     p.p1 = xf_.Apply(to);
+    Vec2 dir = p.p1 - p.p0;
+    float dd = Dot(dir, dir);
+    p.step = dd > 0 ? dir * (1 / dd) : Vec2{};
     return p;
 }
 

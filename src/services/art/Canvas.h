@@ -62,6 +62,7 @@ struct Paint {
     std::array<Stop, 4> stops{};
     int count = 1;
     Vec2 p0, p1;  // linear: from → to; radial: centre and (radius, 0) in canvas pixels
+    Vec2 step;    // linear: (to - from) / |to - from|², so t = dot(p - from, step)
 
     Paint() = default;
     Paint(const Color& c) { stops[0] = {0, c}; }  // NOLINT: a colour is a paint

@@ -93,8 +93,8 @@ void DrawBow(Canvas& c, const Palette& p, Vec2 hand, float size, const Pose& pos
 }
 
 void DrawCrossbow(Canvas& c, const Palette& p, Vec2 at, float size, const Pose& pose, bool heavy) {
-    float w = (heavy ? 22.0f : 17.0f) * size;
-    float stockLen = (heavy ? 26.0f : 22.0f) * size;
+    float w = (heavy ? 30.0f : 25.0f) * size;
+    float stockLen = (heavy ? 32.0f : 28.0f) * size;
     Vec2 front{at.x, at.y - stockLen * 0.7f};
     c.Part(c.Box({at.x, at.y - stockLen * 0.25f}, 6.5f * size, stockLen, 2.5f), c.Linear({at.x - 4, 0}, {at.x + 4, 0}, p.weapon.Shade(0.2f), p.weapon.Shade(-0.2f)),
            Ink(p.weapon), kInk);
@@ -227,8 +227,8 @@ void DrawHeadgear(Canvas& c, const FigureDesc& d, const Palette& p, Vec2 head, f
         dome(195, 345, hc, 1.5f);
         c.Part(c.Box(head + Vec2{0, -r * 0.38f}, r * 2.1f, 5, 2.5f), hc.Shade(-0.2f), Ink(hc), kInk);
     } else if (g == "kettle" || g == "plumed") {
-        dome(180, 360, p.metal, 1);
-        c.Part(c.Ellipse(head + Vec2{0, -r * 0.15f}, r * 1.45f, 5), c.Linear(head + Vec2{0, -r * 0.3f}, head, p.metal.Shade(0.3f), p.metal.Shade(-0.2f)),
+        dome(188, 352, p.metal, 1);
+        c.Part(c.Ellipse(head + Vec2{0, -r * 0.24f}, r * 1.45f, 4.5f), c.Linear(head + Vec2{0, -r * 0.3f}, head, p.metal.Shade(0.3f), p.metal.Shade(-0.2f)),
                Ink(p.metal), kInk);
         if (g == "plumed") {
             Vec2 t = head + Vec2{0, -r - 2};
@@ -236,9 +236,15 @@ void DrawHeadgear(Canvas& c, const FigureDesc& d, const Palette& p, Vec2 head, f
                    c.Linear(t + Vec2{0, -20}, t, p.plume.Shade(0.25f), p.plume.Shade(-0.2f)), Ink(p.plume), kInk);
         }
     } else if (g == "sallet") {
-        dome(160, 380, p.metal, 1.5f);
-        c.Fill(c.Line(head + Vec2{0, -r - 1}, head + Vec2{0, -r * 0.3f}, 2.5f), p.metal.Shade(0.4f));
-        c.Part(c.Box(head + Vec2{0, -r * 0.22f}, r * 2.3f, 4, 2), p.trim, Ink(p.trim), 1.2f);
+        for (float side : {-1.0f, 1.0f}) {
+            Vec2 t = head + Vec2{side * r * 0.86f, -r * 0.3f};
+            c.Part(c.Polygon({t + Vec2{-side * r * 0.1f, 0}, t + Vec2{side * r * 0.28f, 0}, t + Vec2{side * r * 0.22f, r * 0.8f},
+                              t + Vec2{-side * r * 0.05f, r * 0.7f}}),
+                   p.metal.Shade(-0.1f), Ink(p.metal), kInk);
+        }
+        dome(186, 354, p.metal, 1.5f);
+        c.Fill(c.Line(head + Vec2{0, -r - 1}, head + Vec2{0, -r * 0.4f}, 2.5f), p.metal.Shade(0.4f));
+        c.Part(c.Box(head + Vec2{0, -r * 0.3f}, r * 2.25f, 4, 2), p.trim, Ink(p.trim), 1.2f);
     } else if (g == "wizard") {
         Vec2 b = head + Vec2{0, -r * 0.45f};
         c.Part(c.Polygon({b + Vec2{-r * 0.95f, 0}, b + Vec2{-r * 0.3f, -r * 1.3f}, b + Vec2{r * 0.6f, -r * 2.1f},
@@ -257,9 +263,9 @@ void DrawHeadgear(Canvas& c, const FigureDesc& d, const Palette& p, Vec2 head, f
         c.Part(c.Polygon({t + Vec2{-3, 2}, t + Vec2{-6, -9}, t + Vec2{0, -20}, t + Vec2{12, -22}, t + Vec2{5, -10}, t + Vec2{3, 2}}),
                c.Linear(t + Vec2{0, -20}, t, p.plume.Shade(0.25f), p.plume.Shade(-0.2f)), Ink(p.plume), kInk);
     } else if (g == "winged") {
-        dome(175, 365, p.metal, 1.5f);
-        c.Part(c.Box(head + Vec2{0, -r * 0.2f}, r * 2.3f, 4.5f, 2), p.trim, Ink(p.trim), 1.2f);
-        c.Part(c.Circle(head + Vec2{0, -r * 0.2f}, 3.2f), p.plume, Ink(p.plume), 1);
+        dome(188, 352, p.metal, 1.5f);
+        c.Part(c.Box(head + Vec2{0, -r * 0.3f}, r * 2.25f, 4.5f, 2), p.trim, Ink(p.trim), 1.2f);
+        c.Part(c.Circle(head + Vec2{0, -r * 0.3f}, 3.2f), p.plume, Ink(p.plume), 1);
     } else if (g == "crown") {
         Vec2 b = head + Vec2{0, -r * 0.62f};
         float w = r * 0.95f;
@@ -303,16 +309,19 @@ void DrawHairFront(Canvas& c, const FigureDesc& d, const Palette& p, Vec2 head, 
         c.Part(c.Polygon(Dome(head, r + 0.5f, 200, 340, 4, 4)), p.hair, Ink(p.hair), kInk);
         return;
     }
+    // The hairline stays above the eyes; side locks frame the face.
     int spikes = s == "spiky" ? 5 : 3;
-    float fringe = s == "spiky" ? 7.0f : 5.0f;
-    auto pts = Dome(head, r + 1.2f, 172, 368, fringe, spikes);
-    c.Part(c.Polygon(pts), c.Linear(head + Vec2{0, -r}, head + Vec2{0, 0}, p.hair.Shade(0.2f), p.hair.Shade(-0.1f)), Ink(p.hair), kInk);
-    if (s == "spiky") {
-        for (int i = 0; i < 3; ++i) {
-            Vec2 b = head + Vec2{(i - 1) * r * 0.6f, -r * 0.85f};
-            c.Part(c.Polygon({b + Vec2{-5, 3}, b + Vec2{(i - 1) * 4.0f, -9}, b + Vec2{5, 3}}), p.hair, Ink(p.hair), 1.2f);
-        }
+    float fringe = r * (s == "spiky" ? 0.16f : 0.12f);
+    Paint hairPaint = c.Linear(head + Vec2{0, -r}, head + Vec2{0, 0}, p.hair.Shade(0.2f), p.hair.Shade(-0.1f));
+    float lock = s == "long" ? r * 0.95f : r * 0.35f;
+    for (float side : {-1.0f, 1.0f}) {
+        Vec2 t = head + Vec2{side * r * 0.78f, -r * 0.45f};
+        c.Part(c.Polygon({t + Vec2{-side * r * 0.12f, 0}, t + Vec2{side * r * 0.3f, -r * 0.1f}, t + Vec2{side * r * 0.3f, lock},
+                          t + Vec2{side * r * 0.05f, lock + r * 0.1f}}),
+               hairPaint, Ink(p.hair), kInk);
     }
+    auto pts = Dome(head, r + 1.2f, 192, 348, fringe, spikes);
+    c.Part(c.Polygon(pts), hairPaint, Ink(p.hair), kInk);
     Gloss(c, head + Vec2{-r * 0.35f, -r * 0.75f}, r * 0.35f, r * 0.15f, 0.35f);
 }
 
@@ -658,7 +667,7 @@ void DrawFigure(Canvas& c, const FigureDesc& d, const Pose& pose) {
     DrawArm(c, d, p, shoulderR, pose.armR, 1, bulk, &handR);
     if (crossbow) {
         Vec2 mid = (handL + handR) * 0.5f;
-        DrawCrossbow(c, p, mid + Vec2{0, -2}, 1.0f, pose, d.weapon == "heavycrossbow");
+        DrawCrossbow(c, p, mid + Vec2{0, 13}, 1.0f, pose, d.weapon == "heavycrossbow");
         DrawHand(c, p, handL, bulk);
     } else if (!bow && d.weapon != "book" && d.weapon != "none") {
         DrawHeld(c, p, d.weapon, handR, pose.weaponAngle, 1.0f, pose);

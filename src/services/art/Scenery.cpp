@@ -175,9 +175,11 @@ void PaintBackground(Canvas& c, const BackgroundDesc& d) {
             Vec2 p{rng.Uniform(0, f.w), rng.Uniform(0, f.horizon * 0.85f)};
             c.Fill(c.Circle(p, rng.Uniform(0.6f, 1.8f)), Color{1, 1, 0.9f, rng.Uniform(0.4f, 1.0f)});
         }
-        c.Glow(c.Circle({f.w * 0.8f, f.horizon * 0.3f}, 22), 40, Color::Hex("#fff8d0").WithAlpha(0.35f));
-        c.Fill(c.Circle({f.w * 0.8f, f.horizon * 0.3f}, 22), Color::Hex("#fff8e0"));
-        c.Fill(c.Circle({f.w * 0.8f + 8, f.horizon * 0.3f - 5}, 19), Color::Hex(d.skyTop).Shade(0.05f));
+        // A tall sky (the title) keeps the moon low, clear of anything laid over the top.
+        Vec2 moon = d.horizon > 0.3f ? Vec2{f.w * 0.86f, f.horizon * 0.62f} : Vec2{f.w * 0.8f, f.horizon * 0.3f};
+        c.Glow(c.Circle(moon, 22), 40, Color::Hex("#fff8d0").WithAlpha(0.35f));
+        c.Fill(c.Circle(moon, 22), Color::Hex("#fff8e0"));
+        c.Fill(c.Circle(moon + Vec2{8, -5}, 19), Color::Hex(d.skyTop).Shade(0.05f));
     } else {
         for (int i = 0; i < 4; ++i) {
             Vec2 p{rng.Uniform(0, f.w), rng.Uniform(f.horizon * 0.15f, f.horizon * 0.6f)};
@@ -191,29 +193,38 @@ void PaintBackground(Canvas& c, const BackgroundDesc& d) {
 
     // Ground: far to near, then the grain that keeps large areas from looking flat.
     c.Fill(c.Box({f.w / 2, (f.horizon + f.h) / 2}, f.w + 4, f.h - f.horizon + 2, 0), c.Linear({0, f.horizon}, {0, f.h}, groundFar, groundNear));
-    for (int i = 0; i < 26; ++i) {
+    for (int i = 0; i < 16; ++i) {
         float y = rng.Uniform(f.horizon, f.h);
         float k = f.Depth(y);
-        c.Fill(c.Ellipse({rng.Uniform(0, f.w), y}, rng.Uniform(40, 110) * k, rng.Uniform(8, 20) * k), (i % 2 ? groundNear.Shade(0.08f) : groundFar.Shade(-0.08f)).WithAlpha(0.5f), 8);
+        c.Fill(c.Ellipse({rng.Uniform(0, f.w), y}, rng.Uniform(40, 110) * k, rng.Uniform(8, 20) * k), (i % 2 ? groundNear.Shade(0.08f) : groundFar.Shade(-0.08f)).WithAlpha(0.5f), 5);
     }
-    // The road narrows toward the horizon and ends at the camp.
+    // The road narrows toward the horizon and spreads out into the trodden ground of the camp.
     Color road = Color::Hex(d.road), roadEdge = Color::Hex(d.roadEdge);
     float end = f.h * kFieldEnd;
     std::vector<Vec2> left, right;
-    for (int i = 0; i <= 16; ++i) {
-        float y = f.horizon + (end - f.horizon) * static_cast<float>(i) / 16;
+    for (int i = 0; i <= 20; ++i) {
+        float y = f.horizon + (f.h - f.horizon) * static_cast<float>(i) / 20;
+        float half = f.RoadHalf(y) * (y > end ? 1.0f + 3.0f * (y - end) / (f.h - end) : 1.0f);
         float wobble = std::sin(static_cast<float>(i) * 0.9f + static_cast<float>(d.id)) * f.RoadHalf(y) * 0.08f;
-        left.push_back({f.w / 2 - f.RoadHalf(y) + wobble, y});
-        right.push_back({f.w / 2 + f.RoadHalf(y) + wobble, y});
+        left.push_back({f.w / 2 - half + wobble, y});
+        right.push_back({f.w / 2 + half + wobble, y});
     }
     std::vector<Vec2> poly = left;
     poly.insert(poly.end(), right.rbegin(), right.rend());
     std::vector<Vec2> edge;
     for (auto p : left) edge.push_back(p + Vec2{-6 * f.Depth(p.y), 0});
     for (auto it = right.rbegin(); it != right.rend(); ++it) edge.push_back(*it + Vec2{6 * f.Depth(it->y), 0});
-    c.Fill(c.Polygon(edge), roadEdge, 3);
-    c.Fill(c.Polygon(poly), c.Linear({0, f.horizon}, {0, end}, Mix(road, groundFar, 0.3f), road), 2);
-    c.Fill(c.Box({f.w / 2, end + f.h * 0.12f}, f.w + 4, f.h * 0.24f, 0), c.Linear({0, end - 20}, {0, end + 60}, road.WithAlpha(0), roadEdge.WithAlpha(0.35f)), 4);
+    auto fading = [&](const Color& top, const Color& bottom) {
+        Paint p = c.Linear({0, f.horizon}, {0, f.h}, top, bottom);
+        float k = (end - f.horizon) / (f.h - f.horizon);
+        p.stops[0] = {0, top};
+        p.stops[1] = {k, bottom};
+        p.stops[2] = {std::min(1.0f, k + 0.22f), bottom.WithAlpha(0)};
+        p.count = 3;
+        return p;
+    };
+    c.Fill(c.Polygon(edge), fading(roadEdge, roadEdge), 3);
+    c.Fill(c.Polygon(poly), fading(Mix(road, groundFar, 0.3f), road), 2);
     for (int i = 0; i < 40; ++i) {
         float y = rng.Uniform(f.horizon + 10, end);
         float x = f.w / 2 + rng.Uniform(-1, 1) * f.RoadHalf(y) * 0.8f;
@@ -247,7 +258,7 @@ void PaintBackground(Canvas& c, const BackgroundDesc& d) {
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.at.y < b.at.y; });
     for (const auto& p : placed) {
         Rng local(p.seed);
-        Prop(c, p.prop->kind, p.at, p.size, Color::Hex(p.prop->color), Color::Hex(p.prop->color2), local);
+        Prop(c, p.prop->kind, p.at, p.size * 1.25f, Color::Hex(p.prop->color), Color::Hex(p.prop->color2), local);
     }
     Color ambient = Color::Hex(d.ambient);
     if (ambient.a > 0) c.Fill(c.Box({f.w / 2, f.h / 2}, f.w + 4, f.h + 4, 0), ambient);

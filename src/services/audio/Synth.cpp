@@ -181,13 +181,14 @@ float NoteFrequency(int midi) { return 440.0f * std::pow(2.0f, static_cast<float
 
 namespace {
 
-// Runs `process(i)` over every frame once, and on a looping buffer first once more to warm the state,
-// so the result is what a listener hears on the second time round.
+// Runs `process(i)` over every frame once; on a looping buffer the last `warm` seconds run first to
+// fill the delay lines, so the start hears the end's tail as it will on every repeat.
 template <class F>
-void Circular(Buffer& buf, F&& process) {
+void Circular(Buffer& buf, float warm, F&& process) {
     size_t n = buf.Frames();
     if (buf.wrap) {
-        for (size_t i = 0; i < n; ++i) process(i, false);
+        size_t from = n - std::min(n, static_cast<size_t>(warm * kSampleRate));
+        for (size_t i = from; i < n; ++i) process(i, false);
     }
     for (size_t i = 0; i < n; ++i) process(i, true);
 }
@@ -229,7 +230,7 @@ void Reverb(Buffer& buf, float wet) {
         for (int l : allLen) alls.push_back({std::vector<float>(static_cast<size_t>(l + ch * 23), 0.0f)});
         std::vector<float> dry(buf.Frames());
         for (size_t i = 0; i < dry.size(); ++i) dry[i] = buf.data[i * static_cast<size_t>(buf.channels) + static_cast<size_t>(ch)];
-        Circular(buf, [&](size_t i, bool write) {
+        Circular(buf, 3.0f, [&](size_t i, bool write) {
             float in = dry[i] * 0.2f, acc = 0;
             for (auto& c : combs) acc += c.Run(in, 0.82f, 0.25f);
             for (auto& a : alls) acc = a.Run(acc);
@@ -247,7 +248,7 @@ void Echo(Buffer& buf, float delaySeconds, float level, float feedback) {
         size_t pos = 0;
         std::vector<float> dry(buf.Frames());
         for (size_t i = 0; i < dry.size(); ++i) dry[i] = buf.data[i * static_cast<size_t>(buf.channels) + static_cast<size_t>(ch)];
-        Circular(buf, [&](size_t i, bool write) {
+        Circular(buf, delaySeconds * 12, [&](size_t i, bool write) {
             float delayed = line[pos];
             // Stereo buffers bounce the echo between the sides.
             line[pos] = dry[i] + delayed * feedback;
