@@ -17,6 +17,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/testing/EngineFixture.h"
 #include "net/NetComponents.h"
+#include "services/sound/SoundComponents.h"
 #include "net/NetHooks.h"
 #include "net/NetworkManager.h"
 #include "player/DataManager.h"
@@ -34,6 +35,7 @@ protected:
         RegisterDesignComponents();
         RegisterPlayerComponents();
         RegisterNetComponents();
+        RegisterSoundComponents();  // the first scene's persistent root holds the sound manager
         engine::Scenes::SetBuildList({"Splash", "Main", "Game"});
         Preference::UseStore(PrefsStore::OpenInMemory());
         PlayerHooks::Reset();

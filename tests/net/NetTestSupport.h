@@ -48,7 +48,8 @@ public:
     void Stop();
     /// Kills the server at once (a server that goes down).
     void Kill();
-    std::string Log() const { return ReadFile(dir_.Path() / "server.out"); }
+    /// What the server printed: its address on stdout, its request and error log on stderr.
+    std::string Log() const { return ReadFile(dir_.Path() / "server.out") + ReadFile(dir_.Path() / "server.err"); }
     const std::filesystem::path& Dir() const { return dir_.Path(); }
 
 private:
