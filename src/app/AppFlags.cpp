@@ -18,6 +18,27 @@ std::string Bad(std::string_view flag, std::string_view value, std::string_view 
     return std::string(flag) + ": '" + std::string(value) + "' is not " + std::string(want);
 }
 
+/// A server or content host: http(s)://host[:port] and nothing more; plain http only for this machine.
+std::optional<std::string> CheckServerHost(std::string_view v) {
+    std::string_view rest = v;
+    while (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+    const bool https = rest.starts_with("https://");
+    if (!https && !rest.starts_with("http://")) return "'" + std::string(v) + "' does not start with http:// or https://";
+    rest.remove_prefix(https ? 8 : 7);
+    if (rest.empty() || rest.find_first_of("/?#@ ") != std::string_view::npos) {
+        return "'" + std::string(v) + "' must be only a scheme, a host and a port";
+    }
+    std::string_view host = rest;
+    if (host.front() == '[') {
+        host = host.substr(0, host.find(']') + 1);
+    } else if (size_t colon = host.rfind(':'); colon != std::string_view::npos) {
+        host = host.substr(0, colon);
+    }
+    const bool local = host == "localhost" || host == "[::1]" || host.starts_with("127.");
+    if (!https && !local) return "plain http is accepted only for this machine; use https for '" + std::string(v) + "'";
+    return std::nullopt;
+}
+
 std::vector<AppFlag> BuildFlags() {
     return {
         {"--headless", "", "run without a window, on a fixed step (see --fixed-dt)",
@@ -78,6 +99,37 @@ std::vector<AppFlag> BuildFlags() {
                  return Bad("--lang", v, "one of EN, KR, JP, TC, SC");
              }
              s.lang = code;
+             return std::nullopt;
+         }},
+        {"--server", "URL", "game server (default http://127.0.0.1:8080; plain http only on this machine)",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             if (auto why = CheckServerHost(v)) return "--server: " + *why;
+             s.server = std::string(v);
+             return std::nullopt;
+         }},
+        {"--cdn", "URL", "content host of the design data and title picture (default: the server)",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             if (auto why = CheckServerHost(v)) return "--cdn: " + *why;
+             s.cdn = std::string(v);
+             return std::nullopt;
+         }},
+        {"--auto-guest", "", "press the guest-login button as soon as it shows",
+         [](AppSettings& s, std::string_view) -> std::optional<std::string> {
+             s.autoGuest = true;
+             return std::nullopt;
+         }},
+        {"--pause-at", "N", "send the application to the background at frame N",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             auto n = ParseNumber<int64_t>(v);
+             if (!n || *n < 1) return Bad("--pause-at", v, "a frame number");
+             s.pauseAt = n;
+             return std::nullopt;
+         }},
+        {"--resume-at", "N", "bring the application back at frame N (after --pause-at)",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             auto n = ParseNumber<int64_t>(v);
+             if (!n || *n < 1) return Bad("--resume-at", v, "a frame number");
+             s.resumeAt = n;
              return std::nullopt;
          }},
         {"--help", "", "show this text",

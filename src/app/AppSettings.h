@@ -18,6 +18,11 @@ struct AppSettings {
     bool offscreen = false;                   // software rendering into a surface, no display needed
     std::optional<std::filesystem::path> screenshot;  // PNG of the last frame, written when the run ends
     std::optional<std::string> lang;          // EN, KR, JP, TC or SC: stored as LANGUAGE before the managers start
+    std::optional<std::string> server;        // game server, "http://127.0.0.1:8080"; the local server when unset
+    std::optional<std::string> cdn;           // content host (design data, title picture); the server's when unset
+    bool autoGuest = false;                   // press the guest-login button as soon as it shows
+    std::optional<int64_t> pauseAt;           // frame at which the application goes to the background
+    std::optional<int64_t> resumeAt;          // frame at which it comes back
     bool help = false;
 
     /// The frame step to use: the fixed step asked for, 1/60 headless, or none (real time).

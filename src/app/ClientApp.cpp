@@ -17,6 +17,10 @@
 #include "engine/time/Clock.h"
 #include "engine/audio/SdlAudioService.h"
 #include "engine/time/Time.h"
+#include "net/HttpTransport.h"
+#include "net/LoopbackReachability.h"
+#include "net/NetworkSettings.h"
+#include "screens/main/MainUI.h"
 #include "design/LanguageTexts.h"
 
 namespace {
@@ -27,7 +31,10 @@ engine::EngineConfig MakeEngineConfig(const AppSettings& settings) {
     if (settings.FrameStep()) config.clock = std::make_unique<engine::ManualClock>();
     engine::SystemDevice::Options device;
     if (settings.dataDir) device.dataPath = settings.dataDir->string();
-    config.device = std::make_unique<engine::SystemDevice>(device);
+    // A game server on this machine is always reachable, so local play needs no internet.
+    const NetworkSettings& net = NetworkSettings::Configured();
+    config.device = std::make_unique<net::LoopbackReachability>(std::make_unique<engine::SystemDevice>(device),
+                                                                std::vector<std::string>{net.server_REAL, net.titleImage});
     if (settings.seed) config.randomSeed = *settings.seed;
     if (const char* assets = std::getenv("VARNHOLD_ASSETS"); !assets || !*assets) {
         config.assetDir = VARNHOLD_DEFAULT_ASSET_DIR;
@@ -39,6 +46,24 @@ std::vector<std::string> BuildList() {
     std::vector<std::string> names;
     for (Scene scene : base::EnumValues<Scene>()) names.push_back(base::EnumName(scene));
     return names;
+}
+
+/// The server and content hosts of the flags, before any manager copies them.
+void ConfigureNetwork(const AppSettings& settings) {
+    const std::string server = settings.server.value_or(std::string(NetworkSettings::DEFAULT_HOST));
+    NetworkSettings::Configure(NetworkSettings::ForHosts(server, settings.cdn.value_or(server)));
+}
+
+/// Sends the application to the background and back at the frames --pause-at/--resume-at name,
+/// as focus loss does in a window.
+void AddPauseHook(engine::Engine& eng, const AppSettings& settings) {
+    if (!settings.pauseAt && !settings.resumeAt) return;
+    auto frame = std::make_shared<int64_t>(0);
+    eng.AddFrameHook(engine::FramePhase::Input, [frame, settings, &eng] {
+        *frame += 1;
+        if (settings.pauseAt && *frame == *settings.pauseAt) eng.SetApplicationPaused(true);
+        if (settings.resumeAt && *frame == *settings.resumeAt) eng.SetApplicationPaused(false);
+    });
 }
 
 /// Asks the loop to end once the requested frames or game seconds have run.
@@ -64,6 +89,8 @@ void AddStopHook(engine::Engine& eng, const AppSettings& settings) {
 int RunClient(const AppSettings& settings) {
     if (settings.frames == 0 || (settings.seconds && *settings.seconds <= 0)) return 0;
 
+    ConfigureNetwork(settings);
+    MainUI::autoGuest = settings.autoGuest;
     engine::Engine eng(MakeEngineConfig(settings));
     engine::SdlAudioService::Options audio;
     if (settings.headless) audio.driver = "dummy";  // a headless run goes faster than real time
@@ -82,6 +109,7 @@ int RunClient(const AppSettings& settings) {
         std::fflush(stdout);
     });
     AddStopHook(eng, settings);
+    AddPauseHook(eng, settings);
     auto view = ClientView::Open(eng, settings);
     if (!view) {
         engine::Audio::Shutdown();
@@ -92,7 +120,14 @@ int RunClient(const AppSettings& settings) {
     engine::Scenes::LoadScene(static_cast<int>(Scene::Splash));
     int exitCode = 0;
     if (auto step = settings.FrameStep()) {
-        while (!engine::Application::isQuitting()) eng.Step(*step);
+        while (!engine::Application::isQuitting()) {
+            // A fixed step outruns the network: while a transfer is under way, each frame gives
+            // it up to one step of real time, as a real-time frame would.
+            if (auto transport = net::HttpTransport::Existing(); transport && transport->InFlight() > 0) {
+                transport->WaitForActivity(*step);
+            }
+            eng.Step(*step);
+        }
     } else {
         exitCode = eng.Run();
     }

@@ -4,7 +4,12 @@
 #include "design/DesignComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
+#include "net/NetComponents.h"
 #include "player/PlayerComponents.h"
+#include "screens/common/CommonPopups.h"
+#include "screens/main/MainComponents.h"
+#include "services/analytics/AnalyticsComponents.h"
+#include "services/notifications/NotificationComponents.h"
 #include "services/sound/SoundComponents.h"
 
 void RegisterGameComponents() {
@@ -14,4 +19,9 @@ void RegisterGameComponents() {
     RegisterDesignComponents();
     RegisterPlayerComponents();
     RegisterSoundComponents();
+    RegisterNetComponents();
+    RegisterAnalyticsComponents();
+    RegisterNotificationComponents();
+    RegisterCommonPopupComponents();
+    RegisterMainScreenComponents();
 }
