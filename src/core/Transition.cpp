@@ -8,9 +8,15 @@
 #include "engine/scene/Scenes.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 
 ENGINE_REGISTER_COMPONENT(FadeOverlay);
 ENGINE_REGISTER_COMPONENT(Transition);
+
+void FadeOverlay::Apply() {
+    if (auto* image = GetComponent<engine::Image>()) image->SetColor(color.WithAlpha(alpha));
+}
 
 void Transition::LoadLevel(std::string level, float duration, engine::Color color) {
     engine::GameObject* go = engine::GameObject::Create("Transition");
@@ -31,6 +37,8 @@ void Transition::Awake() {
     engine::GameObject* layer = engine::GameObject::CreateUI("TransitionCanvas");
     layer->rectTransform()->SetSizeDelta({static_cast<float>(engine::Screen::width()),
                                           static_cast<float>(engine::Screen::height())});
+    // Above every other screen layer, scaled like them.
+    layer->AddComponent<engine::Canvas>()->sortingOrder = 30000;
     engine::DontDestroyOnLoad(layer);
     canvas = layer;
     ownCanvas_ = layer;
@@ -42,10 +50,14 @@ engine::Routine Transition::RunFade(std::string level, float duration, engine::C
     engine::GameObject* image = engine::GameObject::CreateUI("Overlay", layer->transform());
     image->transform()->SetAsFirstSibling();
     image->transform()->SetLocalScale({1, 1, 1});
-    image->rectTransform()->SetSizeDelta(layer->rectTransform()->rect().size());
+    image->rectTransform()->SetAnchorMin({0, 0});
+    image->rectTransform()->SetAnchorMax({1, 1});
+    image->rectTransform()->SetSizeDelta({0, 0});
+    image->AddComponent<engine::Image>();
     auto* fill = image->AddComponent<FadeOverlay>();
     fill->color = color.WithAlpha(1.0f);
     fill->alpha = 0.0f;
+    fill->Apply();
     overlay = image;
     engine::Weak<FadeOverlay> fillRef = fill;
 
