@@ -43,6 +43,18 @@ protected:
         for (int i = 0; i < maxFrames && loads.size() < count; ++i) Step();
     }
 
+    /// Errors other than the server client's: no game server listens here, so its requests fail
+    /// and log (tests/integration runs these scenes against a real one).
+    static int GameErrors(const ScopedLogCapture& log) {
+        int n = 0;
+        for (const auto& line : log.Lines()) {
+            const bool server = line.text.rfind("Error: ", 0) == 0 || line.text.rfind("Error url : ", 0) == 0 ||
+                                line.text == "Error on Check Spec Verison";
+            if (line.type == LogType::Error && !server) ++n;
+        }
+        return n;
+    }
+
     std::vector<std::string> loads;
     std::vector<int> loadFrames;
 };
@@ -75,7 +87,7 @@ TEST_F(GameScenes, SplashHoldsThePersistentManagersAndFadesIntoMain) {
     EXPECT_NEAR((loadFrames[1] - loadFrames[0]) / 60.0, 2.1, 0.06);
     EXPECT_EQ(Varnhold::SceneManager::CurrentScene(), "Main");
     EXPECT_EQ(DontDestroy::Instance()->gameObject(), root);
-    EXPECT_EQ(log.Count(LogType::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_EQ(GameErrors(log), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
 }
 
 TEST_F(GameScenes, RestartGivesFreshManagersAndReloadKeepsThem) {
@@ -111,7 +123,7 @@ TEST_F(GameScenes, RestartGivesFreshManagersAndReloadKeepsThem) {
         EXPECT_EQ(loads.back(), "Main");
         before = GameManager::Instance();
     }
-    EXPECT_EQ(log.Count(LogType::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_EQ(GameErrors(log), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
 }
 
 TEST_F(GameScenes, SceneTemplatesResolve) {

@@ -59,6 +59,7 @@ protected:
     void StartManagers(const std::string& host) {
         NetworkSettings::Configure(NetworkSettings::ForHosts(host, host));
         root = Create("Root");
+        root->AddComponent("DontDestroy");  // the persistent root: a reloaded first scene keeps it
         spec = Create("SpecDataManager", root)->AddComponent<SpecDataManager>();
         language = Create("LanguageManager", root)->AddComponent<LanguageManager>();
         dm = Create("DataManager", root)->AddComponent<DataManager>();
