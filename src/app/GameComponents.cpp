@@ -8,6 +8,7 @@
 #include "player/PlayerComponents.h"
 #include "screens/common/CommonPopups.h"
 #include "screens/main/MainComponents.h"
+#include "screens/popups/LobbyPopupComponents.h"
 #include "services/analytics/AnalyticsComponents.h"
 #include "services/notifications/NotificationComponents.h"
 #include "services/sound/SoundComponents.h"
@@ -24,4 +25,5 @@ void RegisterGameComponents() {
     RegisterNotificationComponents();
     RegisterCommonPopupComponents();
     RegisterMainScreenComponents();
+    RegisterLobbyPopupComponents();
 }
