@@ -5,6 +5,8 @@
 #include <string>
 
 #include "NetTestSupport.h"
+#include <rapidjson/document.h>
+
 #include "base/Json.h"
 #include "core/Preference.h"
 #include "engine/testing/EngineFixture.h"
@@ -69,6 +71,41 @@ TEST_F(ProgramTest, WithTheServerDownTheClientStopsAtTheVersionCheckWithoutCrash
     EXPECT_EQ(rc, 0) << err;
     EXPECT_NE(err.find("Error on Check Spec Verison"), std::string::npos) << err;
     EXPECT_EQ(nettest::ReadFile(data.Path() / "client.out").find("scene loaded: Game"), std::string::npos);
+}
+
+TEST_F(ProgramTest, PauseAndResumeFramesReachTheManagers) {
+    nettest::GameServer server;
+    const auto home = data.Path() / "home";
+    auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> argv = {Client(), "--headless", "--auto-guest", "--seconds", "8", "--data-dir",
+                                         home.string(), "--server", server.Host()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return nettest::RunProcess(argv, data.Path() / "client.out", data.Path() / "client.err", 120);
+    };
+    auto count = [&](const std::string& what) {
+        const std::string log = server.Log();
+        int n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
+    auto scheduled = [&] {
+        rapidjson::Document doc;
+        doc.Parse(nettest::ReadFile(home / "notifications.json").c_str());
+        return doc.IsObject() && doc["scheduled"].IsArray() ? static_cast<int>(doc["scheduled"].Size()) : -1;
+    };
+
+    // Left in the background at frame 420 (in the game scene): everything saved, reminders set.
+    ASSERT_EQ(run({"--pause-at", "420"}), 0) << nettest::ReadFile(data.Path() / "client.err");
+    ASSERT_NE(nettest::ReadFile(data.Path() / "client.out").find("scene loaded: Game"), std::string::npos);
+    EXPECT_EQ(count("POST /quilmark/users/data/save"), 2);  // the new player, then the pause
+    EXPECT_EQ(scheduled(), 7);
+
+    // Back at frame 440: the reminders are cancelled and the clock is asked again.
+    const int timesBefore = count("POST /quilmark/time");
+    ASSERT_EQ(run({"--pause-at", "420", "--resume-at", "440"}), 0);
+    EXPECT_EQ(scheduled(), 0);
+    EXPECT_EQ(count("POST /quilmark/time"), timesBefore + 2);  // at start and after the return
+    ResetEngine();
 }
 
 }  // namespace
