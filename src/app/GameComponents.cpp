@@ -1,5 +1,6 @@
 #include "app/GameComponents.h"
 
+#include "battle/BattleComponents.h"
 #include "core/CoreComponents.h"
 #include "design/DesignComponents.h"
 #include "engine/render/RenderComponents.h"
@@ -19,6 +20,7 @@ void RegisterGameComponents() {
     RegisterCoreComponents();
     RegisterDesignComponents();
     RegisterPlayerComponents();
+    RegisterBattleComponents();
     RegisterSoundComponents();
     RegisterNetComponents();
     RegisterAnalyticsComponents();

@@ -1,0 +1,4 @@
+// Registers the battle's component types for templates; call once at start (and in tests).
+#pragma once
+
+void RegisterBattleComponents();
