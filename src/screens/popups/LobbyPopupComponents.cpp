@@ -4,6 +4,9 @@
 #include "player/PlayerHooks.h"
 #include "screens/common/CommonPopups.h"
 #include "screens/popups/RewardsPop.h"
+#include "screens/shop/ShopCoinItem.h"
+#include "screens/shop/ShopJewelItem.h"
+#include "screens/shop/ShopPage.h"
 
 void RegisterLobbyPopupComponents() {
     RegisterCommonPopupComponents();
@@ -12,6 +15,9 @@ void RegisterLobbyPopupComponents() {
     ENGINE_LINK_COMPONENT(RewardsPopHeroItem);
     ENGINE_LINK_COMPONENT(RewardsPopHeroCardItem);
     ENGINE_LINK_COMPONENT(RewardsPopSoldierItem);
+    ENGINE_LINK_COMPONENT(ShopPage);
+    ENGINE_LINK_COMPONENT(ShopCoinItem);
+    ENGINE_LINK_COMPONENT(ShopJewelItem);
 
     PlayerHooks& hooks = PlayerHooks::Get();
     hooks.showRewards = [](const std::string& title, const std::vector<RewardData>& rewards, PlayerHooks::Action onClosed) {
