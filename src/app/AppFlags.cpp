@@ -132,6 +132,17 @@ std::vector<AppFlag> BuildFlags() {
              s.resumeAt = n;
              return std::nullopt;
          }},
+        {"--bot", "", "let the bot play, through touches on what is on screen",
+         [](AppSettings& s, std::string_view) -> std::optional<std::string> {
+             s.bot = true;
+             return std::nullopt;
+         }},
+        {"--report", "FILE", "write the run's figures as JSON to FILE on exit",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return Bad("--report", v, "a file name");
+             s.report = std::filesystem::path(v);
+             return std::nullopt;
+         }},
         {"--help", "", "show this text",
          [](AppSettings& s, std::string_view) -> std::optional<std::string> {
              s.help = true;

@@ -23,6 +23,8 @@ struct AppSettings {
     bool autoGuest = false;                   // press the guest-login button as soon as it shows
     std::optional<int64_t> pauseAt;           // frame at which the application goes to the background
     std::optional<int64_t> resumeAt;          // frame at which it comes back
+    bool bot = false;                         // the bot plays, through touches on what is on screen
+    std::optional<std::filesystem::path> report;  // JSON figures of the run, written on exit
     bool help = false;
 
     /// The frame step to use: the fixed step asked for, 1/60 headless, or none (real time).

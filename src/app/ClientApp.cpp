@@ -2,6 +2,8 @@
 
 #include "app/ClientView.h"
 #include "app/GameComponents.h"
+#include "bot/Bot.h"
+#include "bot/RunReport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,9 +110,16 @@ int RunClient(const AppSettings& settings) {
         std::printf("scene loaded: %s\n", scene.name().c_str());
         std::fflush(stdout);
     });
+    // The recorder's first marks come before the view's hooks and its last after them, so
+    // drawing is timed on its own.
+    std::unique_ptr<RunRecorder> recorder;
+    if (settings.report) recorder = std::make_unique<RunRecorder>(eng);
+    std::unique_ptr<Bot> bot;
+    if (settings.bot) bot = Bot::Attach(eng, {.seed = settings.seed.value_or(1)});
     AddStopHook(eng, settings);
     AddPauseHook(eng, settings);
     auto view = ClientView::Open(eng, settings);
+    if (recorder) recorder->AttachDrawEnd();
     if (!view) {
         engine::Audio::Shutdown();
         Preference::CloseStore();
@@ -132,6 +141,7 @@ int RunClient(const AppSettings& settings) {
         exitCode = eng.Run();
     }
     if (!view->Finish(settings) && exitCode == 0) exitCode = 1;
+    if (recorder && !recorder->Write(*settings.report, bot.get()) && exitCode == 0) exitCode = 1;
     view.reset();
     engine::Audio::Shutdown();
     Preference::CloseStore();

@@ -1,0 +1,409 @@
+#include "bot/Bot.h"
+
+#include <algorithm>
+#include <map>
+
+#include "base/Debug.h"
+#include "engine/platform/Application.h"
+#include "engine/time/Time.h"
+#include "engine/ui/InputField.h"
+#include "ui/UEPopup.h"
+
+namespace {
+
+// What the screens call things, in their object names or on their labels (Korean labels as shown).
+const std::vector<std::string_view> kAffirm = {"Confirm", "Ok", "Yes", "Right", "Get", "Claim", "Receive",
+                                               "Select", "확인", "받기", "예"};
+const std::vector<std::string_view> kClose = {"Close", "Back", "Exit", "Hide", "Cancel", "닫기"};
+const std::vector<std::string_view> kAd = {"Ad", "Video", "광고"};
+const std::vector<std::string_view> kJewel = {"Jewel", "보석"};
+const std::vector<std::string_view> kRestart = {"BeforeLevel", "Restart", "Retry", "Again", "다시"};
+const std::vector<std::string_view> kCreate = {"CreateSoldier", "Create", "Spawn", "Summon", "소환"};
+const std::vector<std::string_view> kClaim = {"Claim", "Get", "Receive", "Reward", "받기", "수령"};
+constexpr const char* kNoCoins = "코인이 부족합니다.";
+constexpr const char* kNoSpace = "공간이 부족합니다.";
+constexpr int kTopGrade = 10;
+
+const SeenButton* FirstSaying(const std::vector<SeenButton>& buttons, const std::vector<std::string_view>& words) {
+    for (std::string_view w : words) {
+        for (const SeenButton& b : buttons) {
+            if (b.Says(w)) return &b;
+        }
+    }
+    return nullptr;
+}
+
+const SeenButton* FirstSayingNone(const std::vector<SeenButton>& buttons, const std::vector<std::string_view>& words) {
+    for (const SeenButton& b : buttons) {
+        if (std::none_of(words.begin(), words.end(), [&](std::string_view w) { return b.Says(w); })) return &b;
+    }
+    return nullptr;
+}
+
+/// A point on the backdrop: above the popup's body, where a tap closes what may be closed.
+engine::Vector2 Backdrop(const SeenPopup& popup) {
+    const float top = popup.rect.Empty() ? 0.0f : popup.rect.max.y;
+    const float h = static_cast<float>(engine::Screen::height());
+    return {static_cast<float>(engine::Screen::width()) * 0.5f, std::min(h - 4.0f, top + (h - top) * 0.5f)};
+}
+
+}  // namespace
+
+std::unique_ptr<Bot> Bot::Attach(engine::Engine& engine, BotOptions options) {
+    std::unique_ptr<Bot> bot(new Bot(engine, options));
+    Bot* self = bot.get();
+    bot->hook_ = engine.AddFrameHook(engine::FramePhase::Input, [self] { self->Frame(); });
+    return bot;
+}
+
+Bot::Bot(engine::Engine& engine, BotOptions options) : engine_(engine), options_(options), rng_(options.seed) {
+    errands_ = {
+        {"upgrades", {"Upgrade"}, {"Upgrade", "LevelUp", "LvUp", "Buy", "강화"}, &BotStats::upgradesBought, false},
+        {"records", {"Record", "Achievement"}, kClaim, &BotStats::recordsClaimed, false},
+        {"level rewards", {"Chronicle"}, kClaim, &BotStats::levelRewardsClaimed, false},
+        {"free chest", {"Shop"}, {"FreeChest", "Free", "Chest", "무료"}, &BotStats::chestsOpened, false},
+        {"attendance", {"LoginEvent", "Attendance"}, kClaim, &BotStats::attendanceTaken, false},
+        {"rename", {"Profile", "Nick"}, {}, nullptr, true},
+    };
+    errandDone_.assign(errands_.size(), false);
+    nextErrandAt_ = options_.errandEverySeconds;
+}
+
+Bot::~Bot() { engine_.RemoveFrameHook(hook_); }
+
+void Bot::Frame() {
+    now_ += engine::Time::unscaledDeltaTime();
+    if (finger_.Busy()) {
+        finger_.Advance();
+        return;
+    }
+    if (now_ < nextThink_) return;
+    const ScreenModel screen = ScreenModel::Capture();
+    if (screen.sceneName != lastScene_) {
+        // A new scene: give it a moment to appear, as a person would.
+        lastScene_ = screen.sceneName;
+        errand_ = -1;
+        Wait(0.5);
+        return;
+    }
+    Think(screen);
+    finger_.Advance();
+}
+
+void Bot::Skip(const std::string& what) {
+    if (std::find(stats_.skipped.begin(), stats_.skipped.end(), what) == stats_.skipped.end()) {
+        stats_.skipped.push_back(what);
+    }
+}
+
+void Bot::TapAt(engine::Vector2 at, double pause) {
+    finger_.Tap(at);
+    stats_.taps += 1;
+    Wait(pause);
+}
+
+void Bot::Tap(const SeenButton& button, double pause) { TapAt(button.Centre(), pause); }
+
+Bot::PopupMemo& Bot::Memo(const SeenPopup& popup) {
+    for (PopupMemo& m : memos_) {
+        if (m.popup == popup.popup) return m;
+    }
+    memos_.push_back({popup.popup, now_});
+    return memos_.back();
+}
+
+void Bot::Think(const ScreenModel& screen) {
+    std::erase_if(memos_, [&](const PopupMemo& m) {
+        const UEPopup* p = m.popup.get();
+        if (p != nullptr && p->gameObject()->activeInHierarchy()) return false;
+        if (m.video && !m.closedByBot) stats_.adsWatched += 1;
+        return true;
+    });
+
+    if (screen.sceneName == "Main") {
+        if (const SeenButton* guest = screen.FindButton({"GuestLogin", "Guest"}, true); guest && !stats_.guestPressed) {
+            Tap(*guest, 1.0);
+            stats_.guestPressed = true;
+        } else {
+            Wait(0.25);
+        }
+        return;
+    }
+    if (screen.sceneName != "Game") {
+        Wait(0.25);
+        return;
+    }
+
+    for (const SeenPopup& popup : screen.popups) {
+        if (popup.name == "ToastPop") continue;  // a notice: it goes by itself and blocks nothing
+        if (AnswerPopup(screen, popup)) return;
+    }
+    if (RunErrand(screen)) return;
+    if (PlayBattle(screen)) return;
+    Wait(0.1);
+}
+
+bool Bot::AnswerPopup(const ScreenModel&, const SeenPopup& popup) {
+    PopupMemo& memo = Memo(popup);
+    if (popup.name == "RewardVideoPop") {
+        memo.video = true;  // watched to its end: it closes by itself
+        Wait(0.25);
+        return true;
+    }
+    if (popup.name == "LoadingPop" || !popup.settled || now_ - memo.firstSeen < 0.4) {
+        Wait(0.1);
+        return true;
+    }
+    const std::vector<SeenButton>& buttons = popup.buttons;
+    const SeenButton* choice = nullptr;
+    double pause = 0.4;
+
+    if (popup.name == "HeroSelectPop") {
+        // The first hero offered: the card at the top left.
+        if (!buttons.empty()) {
+            choice = &buttons.front();
+            stats_.heroChosen = true;
+        }
+    } else if (popup.name == "DefeatPop") {
+        if (!memo.counted) {
+            memo.counted = true;
+            stats_.defeats += 1;
+        }
+        const SeenButton* ad = FirstSaying(buttons, kAd);
+        const SeenButton* jewel = FirstSaying(buttons, kJewel);
+        const SeenButton* restart = FirstSaying(buttons, kRestart);
+        if ((ad || jewel) && Chance(options_.continueChance)) {
+            choice = ad && (!jewel || Chance(options_.adChance)) ? ad : jewel;
+            if (choice == ad) stats_.adsChosen += 1;
+            stats_.continues += 1;
+        } else if (restart) {
+            choice = restart;
+            stats_.restarts += 1;
+        } else if (ad || jewel) {
+            choice = ad ? ad : jewel;
+            if (choice == ad) stats_.adsChosen += 1;
+            stats_.continues += 1;
+        }
+        pause = 1.0;
+    } else if (popup.name == "MessagePop") {
+        choice = FirstSaying(buttons, {"Right", "Yes", "예", "Ok", "확인"});
+    } else {
+        // Anything else that offers a video gets it sometimes; otherwise the friendly answer.
+        const SeenButton* ad = FirstSaying(buttons, kAd);
+        if (ad && !memo.counted) {
+            memo.counted = true;
+            if (Chance(options_.adChance)) {
+                choice = ad;
+                stats_.adsChosen += 1;
+            }
+        }
+        if (!choice) choice = FirstSaying(buttons, kAffirm);
+        if (!choice) choice = FirstSaying(buttons, kClose);
+        if (!choice) choice = FirstSayingNone(buttons, kAd);
+    }
+    if (!choice && !buttons.empty()) choice = &buttons.front();
+
+    if (choice) {
+        Tap(*choice, pause);
+        stats_.popupsAnswered += 1;
+        return true;
+    }
+    // Nothing to press: most such popups close on their own; after a while, tap the backdrop.
+    if (now_ - memo.firstSeen > 6.0) {
+        TapAt(Backdrop(popup), 1.0);
+        memo.firstSeen = now_;
+        Skip(popup.name + ": no button to press; tapped the backdrop");
+        return true;
+    }
+    Wait(0.2);
+    return true;
+}
+
+bool Bot::RunErrand(const ScreenModel& screen) {
+    if (errand_ < 0) {
+        // Lobby pages left open by someone else are closed first.
+        if (screen.PageOpen()) {
+            for (const SeenButton& b : screen.buttons) {
+                if (b.owner == screen.openPages.front() &&
+                    std::any_of(kClose.begin(), kClose.end(), [&](std::string_view w) { return b.Says(w); })) {
+                    Tap(b, 0.5);
+                    return true;
+                }
+            }
+        }
+        if (now_ < nextErrandAt_ || !screen.battleRunning) return false;
+        nextErrandAt_ = now_ + options_.errandEverySeconds;
+        for (size_t tries = 0; tries < errands_.size(); ++tries) {
+            const size_t i = nextErrand_++ % errands_.size();
+            if (errandDone_[i]) continue;
+            const Errand& e = errands_[i];
+            const SeenButton* open = nullptr;
+            for (std::string_view w : e.openWords) {
+                for (const SeenButton& b : screen.buttons) {
+                    if (b.owner.empty() && b.Says(w)) {
+                        open = &b;
+                        break;
+                    }
+                }
+                if (open) break;
+            }
+            if (!open) {
+                Skip(std::string(e.what) + ": no button for it on the battle screen");
+                continue;
+            }
+            errand_ = static_cast<int>(i);
+            errandStarted_ = now_;
+            errandPresses_ = 0;
+            pressed_.clear();
+            Tap(*open, 0.8);
+            return true;
+        }
+        return false;
+    }
+
+    const Errand& e = errands_[static_cast<size_t>(errand_)];
+    const std::string page = screen.PageOpen() ? screen.openPages.front() : std::string();
+    auto finish = [&] {
+        errand_ = -1;
+        Wait(0.3);
+    };
+    if (screen.ToastSays("열립니다")) {  // the page is still locked ("... 열립니다.")
+        finish();
+        return true;
+    }
+    if (page.empty()) {
+        if (now_ - errandStarted_ > 2.0) {
+            Skip(std::string(e.what) + ": its button opened no page");
+            finish();
+        } else {
+            Wait(0.2);
+        }
+        return true;
+    }
+    std::vector<SeenButton> inPage;
+    for (const SeenButton& b : screen.buttons) {
+        if (b.owner == page) inPage.push_back(b);
+    }
+    if (e.counter == nullptr) {
+        if (TryRename(screen, page)) return true;
+    } else if (errandPresses_ < 6) {
+        for (const SeenButton& b : inPage) {
+            if (std::find(pressed_.begin(), pressed_.end(), b.button) != pressed_.end()) continue;
+            if (std::none_of(e.actWords.begin(), e.actWords.end(), [&](std::string_view w) { return b.Says(w); })) {
+                continue;
+            }
+            pressed_.push_back(b.button);
+            errandPresses_ += 1;
+            stats_.*(e.counter) += 1;
+            Tap(b, 0.6);
+            return true;
+        }
+        if (errandPresses_ == 0) Skip(std::string(e.what) + ": nothing to press on " + page);
+    }
+    if (const SeenButton* close = FirstSaying(inPage, kClose)) {
+        Tap(*close, 0.5);
+    } else {
+        Skip(page + ": no close button");
+    }
+    finish();
+    return true;
+}
+
+bool Bot::TryRename(const ScreenModel& screen, const std::string& page) {
+    const Errand& e = errands_[static_cast<size_t>(errand_)];
+    (void)e;
+    if (stats_.renamed) return false;
+    // The nickname field: tap it, type, confirm.
+    for (const SeenButton& b : screen.buttons) {
+        if (b.owner != page && !ContainsWord(b.owner, "Nick")) continue;
+        const auto* selectable = b.button.get();
+        if (selectable == nullptr || selectable->GetComponent<engine::InputField>() == nullptr) continue;
+        if (errandPresses_ == 0) {
+            errandPresses_ = 1;
+            Tap(b, 0.3);
+            return true;
+        }
+        if (errandPresses_ == 1) {
+            errandPresses_ = 2;
+            engine::Input::InjectText("bot" + std::to_string(options_.seed));
+            Wait(0.3);
+            return true;
+        }
+    }
+    if (errandPresses_ >= 2) {
+        for (const SeenButton& b : screen.buttons) {
+            if ((b.owner == page || ContainsWord(b.owner, "Nick")) && FirstSaying({b}, kAffirm)) {
+                stats_.renamed = true;
+                errandDone_[static_cast<size_t>(errand_)] = true;
+                Tap(b, 0.6);
+                return true;
+            }
+        }
+    }
+    Skip(std::string("rename: no nickname field on ") + page);
+    errandDone_[static_cast<size_t>(errand_)] = true;
+    return false;
+}
+
+bool Bot::PlayBattle(const ScreenModel& screen) {
+    if (!screen.battleRunning) return false;
+    if (!screen.skillButtons.empty()) {
+        Tap(screen.skillButtons.front(), 0.2);
+        stats_.skillsCast += 1;
+        return true;
+    }
+    if (TryMerge(screen)) return true;
+
+    if (screen.ToastSays(kNoCoins)) noCoinsUntil_ = now_ + 3.0;
+    const bool room = std::any_of(screen.tiles.begin(), screen.tiles.end(),
+                                  [](const SeenTile& t) { return t.grade == 0; });
+    if (room && now_ >= noCoinsUntil_ && !screen.ToastSays(kNoSpace)) {
+        if (const SeenButton* create = screen.FindButton({kCreate[0], kCreate[1], kCreate[2], kCreate[3], kCreate[4]})) {
+            Tap(*create, 0.15);
+            stats_.buys += 1;
+            return true;
+        }
+        Skip("buying soldiers: no create button on the battle screen");
+    }
+    return false;
+}
+
+bool Bot::TryMerge(const ScreenModel& screen) {
+    if (now_ < noMergeUntil_) return false;
+    // The same board as after the last drag means that drag did nothing: wait for the board to change.
+    std::vector<int> grades;
+    for (const SeenTile& t : screen.tiles) grades.push_back(t.soldierId);
+    std::map<int, std::vector<const SeenTile*>> byGrade;
+    for (const SeenTile& t : screen.tiles) {
+        if (t.grade > 0 && t.touchable) byGrade[t.grade].push_back(&t);
+    }
+    for (auto& [grade, list] : byGrade) {
+        if (list.size() < 2) continue;
+        // Two top-grade soldiers become a hero; an elite pairs only with an elite.
+        const SeenTile* a = list[0];
+        const SeenTile* b = nullptr;
+        for (size_t j = 1; j < list.size() && !b; ++j) {
+            if (grade < kTopGrade || list[j]->soldierId == a->soldierId) b = list[j];
+        }
+        if (!b && list.size() > 2) {
+            a = list[1];
+            for (size_t j = 2; j < list.size() && !b; ++j) {
+                if (list[j]->soldierId == a->soldierId) b = list[j];
+            }
+        }
+        if (!b) continue;
+        if (grades == lastGrades_) {
+            noMergeUntil_ = now_ + 1.0;
+            lastGrades_.clear();
+            return false;
+        }
+        lastGrades_ = grades;
+        finger_.Drag(a->screen, b->screen);
+        stats_.drags += 1;
+        stats_.mergeDrags += 1;
+        Wait(0.2);
+        return true;
+    }
+    lastGrades_.clear();
+    return false;
+}

@@ -1,0 +1,149 @@
+// The bot: plays the game as a person would, only by touching what is on screen. Each frame (in
+// the input phase) it moves its finger one step; when the finger is free and its reaction time
+// has passed it looks at the screen (ScreenModel) and picks one gesture: press the guest button,
+// answer the popup on top, claim what the lobby pages offer, cast a charged skill, drag a soldier
+// onto an equal one, or buy a soldier. Choices that a person would make either way (watch the ad
+// or not, continue or restart) come from its own seeded random source, so a run is repeatable.
+//
+//   auto bot = Bot::Attach(engine, {.seed = 7});
+//   ... run the frames ...
+//   bot->Stats().merges;
+//
+// Remarks: the bot keeps its own clock of unscaled frame time, so it keeps answering popups while
+// the game is paused (time scale 0). A screen it cannot find is skipped and noted once in
+// Stats().skipped.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bot/ScreenModel.h"
+#include "bot/TouchPlayer.h"
+#include "engine/Engine.h"
+
+class UEPopup;
+
+struct BotOptions {
+    uint32_t seed = 1;
+    double adChance = 0.5;            // a popup that offers a video gets it this often
+    double continueChance = 0.6;      // after a defeat, continue (rather than restart) this often
+    double errandEverySeconds = 40;   // how often it leaves the battle for a lobby page
+};
+
+struct BotStats {
+    bool guestPressed = false;
+    bool heroChosen = false;
+    int64_t taps = 0;
+    int64_t drags = 0;
+    int64_t mergeDrags = 0;        // drags of a soldier onto an equal one
+    int64_t buys = 0;              // presses of the create button
+    int64_t skillsCast = 0;
+    int64_t popupsAnswered = 0;
+    int64_t defeats = 0;           // defeat popups seen
+    int64_t continues = 0;         // continues chosen on them
+    int64_t restarts = 0;
+    int64_t adsChosen = 0;         // video buttons pressed
+    int64_t adsWatched = 0;        // videos seen to their end
+    int64_t upgradesBought = 0;
+    int64_t recordsClaimed = 0;
+    int64_t levelRewardsClaimed = 0;
+    int64_t chestsOpened = 0;
+    int64_t attendanceTaken = 0;
+    bool renamed = false;
+    std::vector<std::string> skipped;  // screens it looked for and did not find
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("guestPressed", guestPressed);
+        v.Field("heroChosen", heroChosen);
+        v.Field("taps", taps);
+        v.Field("drags", drags);
+        v.Field("mergeDrags", mergeDrags);
+        v.Field("buys", buys);
+        v.Field("skillsCast", skillsCast);
+        v.Field("popupsAnswered", popupsAnswered);
+        v.Field("defeats", defeats);
+        v.Field("continues", continues);
+        v.Field("restarts", restarts);
+        v.Field("adsChosen", adsChosen);
+        v.Field("adsWatched", adsWatched);
+        v.Field("upgradesBought", upgradesBought);
+        v.Field("recordsClaimed", recordsClaimed);
+        v.Field("levelRewardsClaimed", levelRewardsClaimed);
+        v.Field("chestsOpened", chestsOpened);
+        v.Field("attendanceTaken", attendanceTaken);
+        v.Field("renamed", renamed);
+        v.Field("skipped", skipped);
+    }
+};
+
+class Bot {
+public:
+    /// Adds the bot's input-phase hook; it is removed when the bot is destroyed.
+    static std::unique_ptr<Bot> Attach(engine::Engine& engine, BotOptions options = {});
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    const BotStats& Stats() const { return stats_; }
+
+private:
+    Bot(engine::Engine& engine, BotOptions options);
+
+    // One lobby visit: the menu button that opens it, the buttons worth pressing inside, and the
+    // counter those presses add to.
+    struct Errand {
+        const char* what;
+        std::vector<std::string_view> openWords;
+        std::vector<std::string_view> actWords;
+        int64_t BotStats::*counter;
+        bool once;
+    };
+    struct PopupMemo {
+        engine::Weak<UEPopup> popup;
+        double firstSeen = 0;
+        bool counted = false;
+        bool video = false;         // a rewarded video: watched when it goes away on its own
+        bool closedByBot = false;
+    };
+
+    void Frame();
+    void Think(const ScreenModel& screen);
+    bool AnswerPopup(const ScreenModel& screen, const SeenPopup& popup);
+    bool RunErrand(const ScreenModel& screen);
+    bool PlayBattle(const ScreenModel& screen);
+    bool TryMerge(const ScreenModel& screen);
+    bool TryRename(const ScreenModel& screen, const std::string& page);
+    PopupMemo& Memo(const SeenPopup& popup);
+    void Tap(const SeenButton& button, double pause = 0.3);
+    void TapAt(engine::Vector2 at, double pause = 0.3);
+    void Skip(const std::string& what);
+    void Wait(double seconds) { nextThink_ = now_ + seconds; }
+    bool Chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p; }
+
+    engine::Engine& engine_;
+    BotOptions options_;
+    engine::Engine::HookId hook_ = 0;
+    std::mt19937 rng_;
+    TouchPlayer finger_;
+    BotStats stats_;
+    double now_ = 0;        // unscaled seconds since attach
+    double nextThink_ = 0;
+    std::string lastScene_;
+    std::vector<PopupMemo> memos_;
+    std::vector<Errand> errands_;
+    size_t nextErrand_ = 0;
+    double nextErrandAt_ = 0;
+    // The lobby visit under way: which errand, when it opened, presses made, buttons pressed.
+    int errand_ = -1;
+    double errandStarted_ = 0;
+    int errandPresses_ = 0;
+    std::vector<engine::Weak<engine::Selectable>> pressed_;
+    std::vector<bool> errandDone_;
+    double noCoinsUntil_ = 0;   // after the "not enough coins" notice
+    double noMergeUntil_ = 0;   // after a drag that changed nothing
+    std::vector<int> lastGrades_;
+};

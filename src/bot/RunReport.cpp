@@ -1,0 +1,124 @@
+#include "bot/RunReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "base/Debug.h"
+#include "base/Json.h"
+#include "battle/InGameManager.h"
+#include "engine/time/Time.h"
+#include "player/DataManager.h"
+
+namespace {
+
+int64_t MergeRecord(DataManager& dm) {
+    const RecordData* record = dm.GetRecord(RecordType::SOLDIER_MERGE);
+    return record != nullptr ? record->cur : 0;
+}
+
+}  // namespace
+
+RunRecorder::RunRecorder(engine::Engine& engine) : engine_(engine), startedAt_(clock_.Now()) {
+    hooks_.push_back(engine_.AddFrameHook(engine::FramePhase::Input, [this] { FrameStart(); }));
+    hooks_.push_back(engine_.AddFrameHook(engine::FramePhase::Render, [this] { SimulationEnd(); }));
+}
+
+RunRecorder::~RunRecorder() {
+    for (auto id : hooks_) engine_.RemoveFrameHook(id);
+}
+
+void RunRecorder::AttachDrawEnd() {
+    hooks_.push_back(engine_.AddFrameHook(engine::FramePhase::Render, [this] { DrawEnd(); }));
+}
+
+void RunRecorder::FrameStart() {
+    frameStart_ = clock_.Now();
+    inFrame_ = true;
+}
+
+void RunRecorder::SimulationEnd() {
+    simEnd_ = clock_.Now();
+    if (inFrame_) simMs_.push_back((simEnd_ - frameStart_) * 1000.0);
+    frames_ += 1;
+    gameSeconds_ += engine::Time::deltaTime();
+    Observe();
+}
+
+void RunRecorder::DrawEnd() {
+    if (!inFrame_) return;
+    drawMs_.push_back((clock_.Now() - simEnd_) * 1000.0);
+    inFrame_ = false;
+}
+
+void RunRecorder::Observe() {
+    DataManager* dm = DataManager::Instance();
+    if (dm == nullptr || !dm->IsDataLoaded()) return;
+    const int32_t level = dm->UserData().elv;
+    if (!sawData_) {
+        sawData_ = true;
+        lastLevel_ = level;
+        mergesAtStart_ = MergeRecord(*dm);
+    }
+    if (level > lastLevel_ && lastLevel_ > 0) levelsCleared_ += level - lastLevel_;
+    lastLevel_ = level;
+    // The level's kill count starts again at every level start.
+    if (InGameManager* battle = InGameManager::Instance()) {
+        if (battle->killCount > lastKillCount_) kills_ += battle->killCount - lastKillCount_;
+        lastKillCount_ = battle->killCount;
+    }
+}
+
+double RunRecorder::Percentile(std::vector<double> samples, double fraction) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    const double rank = std::ceil(fraction * static_cast<double>(samples.size()));
+    const size_t i = static_cast<size_t>(std::clamp(rank, 1.0, static_cast<double>(samples.size()))) - 1;
+    return samples[i];
+}
+
+RunReport RunRecorder::Report(const Bot* bot) const {
+    RunReport r;
+    r.frames = frames_;
+    r.gameSeconds = gameSeconds_;
+    r.wallSeconds = clock_.Now() - startedAt_;
+    r.levelsCleared = levelsCleared_;
+    r.kills = kills_;
+    if (DataManager* dm = DataManager::Instance(); dm != nullptr && dm->IsDataLoaded()) {
+        const UserData& user = dm->UserData();
+        r.guestLogin = user.uid > 0;
+        r.level = user.elv;
+        r.bestLevel = user.bestlv;
+        r.merges = MergeRecord(*dm) - mergesAtStart_;
+        r.heroesOwned = std::count_if(dm->Heroes().begin(), dm->Heroes().end(), [](const HeroData& h) { return h.have; });
+        r.coins = dm->Coin();
+        r.jewels = dm->Jewel();
+        for (const UpgradeData& u : dm->Upgrades()) r.upgradesOwned += u.lv;
+        for (const RecordData& rec : dm->Records()) r.recordRewardsTaken += rec.rewardSeq;
+        for (const LevelRewardData& l : dm->LevelRewards()) r.levelRewardsTaken += l.nor == "Y" ? 1 : 0;
+        r.freeChestsLeft = user.chestCount;
+    }
+    r.errors = Debug::ErrorCount();
+    r.frameTime.simMedianMs = Percentile(simMs_, 0.5);
+    r.frameTime.simP99Ms = Percentile(simMs_, 0.99);
+    r.frameTime.drawMedianMs = Percentile(drawMs_, 0.5);
+    r.frameTime.drawP99Ms = Percentile(drawMs_, 0.99);
+    if (bot != nullptr) {
+        r.bot = bot->Stats();
+        r.defeats = r.bot.defeats;
+        r.continues = r.bot.continues;
+        r.adsWatched = r.bot.adsWatched;
+    }
+    return r;
+}
+
+bool RunRecorder::Write(const std::filesystem::path& path, const Bot* bot) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << base::ToJson(Report(bot)) << '\n';
+    out.close();
+    if (!out) {
+        Debug::LogErrorFormat("--report: cannot write {0}", path.string());
+        return false;
+    }
+    return true;
+}

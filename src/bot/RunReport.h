@@ -1,0 +1,131 @@
+// The run's figures, written as one JSON object when the client exits (--report FILE): frames,
+// game and wall seconds, the player's progress as the player data shows it, what the bot did, the
+// error lines logged, and frame times with simulation and drawing apart.
+//
+//   RunRecorder recorder(engine);          // before the window or renderer is installed
+//   recorder.AttachDrawEnd();               // after it, so drawing falls between the two marks
+//   ... run ...
+//   recorder.Write(path, bot.get());
+//
+// Remarks: times come from the engine's steady clock, whatever clock drives the frames (a
+// headless run steps a manual one). Simulation is the frame up to the first render hook (input,
+// physics, updates, routines, late updates); drawing is the render hooks.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bot/Bot.h"
+#include "engine/Engine.h"
+#include "engine/time/Clock.h"
+
+struct FrameTimes {
+    double simMedianMs = 0;
+    double simP99Ms = 0;
+    double drawMedianMs = 0;
+    double drawP99Ms = 0;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("simMedianMs", simMedianMs);
+        v.Field("simP99Ms", simP99Ms);
+        v.Field("drawMedianMs", drawMedianMs);
+        v.Field("drawP99Ms", drawP99Ms);
+    }
+};
+
+struct RunReport {
+    int64_t frames = 0;
+    double gameSeconds = 0;
+    double wallSeconds = 0;
+    bool guestLogin = false;     // the player data was loaded from the server for a logged-in user
+    int64_t levelsCleared = 0;   // level advances seen during the run
+    int32_t level = 0;           // the level being played at the end
+    int32_t bestLevel = 0;
+    int64_t kills = 0;           // monsters counted as killed during the run
+    int64_t merges = 0;          // the player's merge record, gained during the run
+    int64_t heroesOwned = 0;
+    int64_t coins = 0;
+    int64_t jewels = 0;
+    int64_t defeats = 0;
+    int64_t continues = 0;
+    int64_t adsWatched = 0;
+    int64_t upgradesOwned = 0;   // upgrade levels the player holds at the end
+    int64_t recordRewardsTaken = 0;  // record steps whose reward the player has taken
+    int64_t levelRewardsTaken = 0;   // level rewards the player has taken
+    int32_t freeChestsLeft = 0;      // free normal chests left today
+    int64_t errors = 0;          // error lines logged
+    FrameTimes frameTime;
+    BotStats bot;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("frames", frames);
+        v.Field("gameSeconds", gameSeconds);
+        v.Field("wallSeconds", wallSeconds);
+        v.Field("guestLogin", guestLogin);
+        v.Field("levelsCleared", levelsCleared);
+        v.Field("level", level);
+        v.Field("bestLevel", bestLevel);
+        v.Field("kills", kills);
+        v.Field("merges", merges);
+        v.Field("heroesOwned", heroesOwned);
+        v.Field("coins", coins);
+        v.Field("jewels", jewels);
+        v.Field("defeats", defeats);
+        v.Field("continues", continues);
+        v.Field("adsWatched", adsWatched);
+        v.Field("upgradesOwned", upgradesOwned);
+        v.Field("recordRewardsTaken", recordRewardsTaken);
+        v.Field("levelRewardsTaken", levelRewardsTaken);
+        v.Field("freeChestsLeft", freeChestsLeft);
+        v.Field("errors", errors);
+        v.Field("frameTime", frameTime);
+        v.Field("bot", bot);
+    }
+};
+
+class RunRecorder {
+public:
+    explicit RunRecorder(engine::Engine& engine);
+    ~RunRecorder();
+    RunRecorder(const RunRecorder&) = delete;
+    RunRecorder& operator=(const RunRecorder&) = delete;
+
+    /// Adds the closing mark of drawing; call it once the renderer's hooks are installed.
+    void AttachDrawEnd();
+    /// The figures so far; `bot` may be null (a run without the bot).
+    RunReport Report(const Bot* bot) const;
+    /// Writes Report(bot) to `path`; false (logged) when the file cannot be written.
+    bool Write(const std::filesystem::path& path, const Bot* bot) const;
+
+    /// The value below which `fraction` of `samples` lie (nearest rank); 0 when empty.
+    static double Percentile(std::vector<double> samples, double fraction);
+
+private:
+    void FrameStart();
+    void SimulationEnd();
+    void DrawEnd();
+    void Observe();
+
+    engine::Engine& engine_;
+    engine::SteadyClock clock_;
+    std::vector<engine::Engine::HookId> hooks_;
+    double startedAt_ = 0;
+    double frameStart_ = 0;
+    double simEnd_ = 0;
+    bool inFrame_ = false;
+    std::vector<double> simMs_;
+    std::vector<double> drawMs_;
+    int64_t frames_ = 0;
+    double gameSeconds_ = 0;
+    // Progress as the player data shows it, followed frame by frame.
+    bool sawData_ = false;
+    int32_t lastLevel_ = 0;
+    int64_t levelsCleared_ = 0;
+    int64_t mergesAtStart_ = 0;
+    int32_t lastKillCount_ = 0;
+    int64_t kills_ = 0;
+};
