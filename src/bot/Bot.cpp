@@ -13,12 +13,12 @@ namespace {
 
 // What the screens call things, in their object names or on their labels (Korean labels as shown).
 const std::vector<std::string_view> kAffirm = {"Confirm", "Ok", "Yes", "Right", "Get", "Claim", "Receive",
-                                               "Select", "확인", "받기", "예"};
+                                               "확인", "받기", "예"};
 const std::vector<std::string_view> kClose = {"Close", "Back", "Exit", "Hide", "Cancel", "닫기"};
 const std::vector<std::string_view> kAd = {"Ad", "Video", "광고"};
 const std::vector<std::string_view> kJewel = {"Jewel", "보석"};
 const std::vector<std::string_view> kRestart = {"BeforeLevel", "Restart", "Retry", "Again", "다시"};
-const std::vector<std::string_view> kCreate = {"CreateSoldier", "Create", "Spawn", "Summon", "소환"};
+const std::vector<std::string_view> kCreate = {"Spawn/Button", "CreateSoldier"};
 const std::vector<std::string_view> kClaim = {"Claim", "Get", "Receive", "Reward", "받기", "수령"};
 constexpr const char* kNoCoins = "코인이 부족합니다.";
 constexpr const char* kNoSpace = "공간이 부족합니다.";
@@ -58,12 +58,15 @@ std::unique_ptr<Bot> Bot::Attach(engine::Engine& engine, BotOptions options) {
 
 Bot::Bot(engine::Engine& engine, BotOptions options) : engine_(engine), options_(options), rng_(options.seed) {
     errands_ = {
-        {"upgrades", {"Upgrade"}, {"Upgrade", "LevelUp", "LvUp", "Buy", "강화"}, &BotStats::upgradesBought, false},
-        {"records", {"Record", "Achievement"}, kClaim, &BotStats::recordsClaimed, false},
-        {"level rewards", {"Chronicle"}, kClaim, &BotStats::levelRewardsClaimed, false},
-        {"free chest", {"Shop"}, {"FreeChest", "Free", "Chest", "무료"}, &BotStats::chestsOpened, false},
-        {"attendance", {"LoginEvent", "Attendance"}, kClaim, &BotStats::attendanceTaken, false},
-        {"rename", {"Profile", "Nick"}, {}, nullptr, true},
+        {"upgrades", {"Menu/Upgrade"}, {"UpgradePageItem/Coin", "Coin"}, 0, &BotStats::upgradesBought},
+        {"records", {"Menu/Record"}, {"CollectAll", "RecordPageItem/Get", "받기"}, 0, &BotStats::recordsClaimed},
+        {"level rewards", {"TopBar/Profile", "Chronicle"}, {"LevelRewardItem/Nor", "Nor"}, 0,
+         &BotStats::levelRewardsClaimed},
+        {"free chest", {"Menu/Shop"}, {"NormalChest/Open", "무료"}, 0, &BotStats::chestsOpened},
+        {"heroes", {"Menu/Barracks"}, {"HeroTabBtn", "BarracksHeroItem/Get", "BarracksHeroItem", "Select", "빈 슬롯"}, 4,
+         &BotStats::heroesPlaced},
+        {"attendance", {"Menu/LoginEvent"}, kClaim, 0, &BotStats::attendanceTaken},
+        {"rename", {"TopBar/Profile"}, {}, 0, nullptr},
     };
     errandDone_.assign(errands_.size(), false);
     nextErrandAt_ = options_.errandEverySeconds;
@@ -158,12 +161,39 @@ bool Bot::AnswerPopup(const ScreenModel&, const SeenPopup& popup) {
     const SeenButton* choice = nullptr;
     double pause = 0.4;
 
+    // A popup that asks for a text (the nickname): tap the field, type, then confirm.
+    for (const SeenButton& b : buttons) {
+        const auto* selectable = b.button.get();
+        if (selectable == nullptr || selectable->GetComponent<engine::InputField>() == nullptr) continue;
+        if (memo.typing == 0) {
+            memo.typing = 1;
+            Tap(b, 0.3);
+            return true;
+        }
+        if (memo.typing == 1) {
+            memo.typing = 2;
+            engine::Input::InjectText("Bot" + std::to_string(options_.seed));
+            Wait(0.3);
+            return true;
+        }
+    }
+    if (memo.typing == 2) {
+        if (const SeenButton* ok = FirstSaying(buttons, kAffirm)) {
+            memo.typing = 3;
+            stats_.renamed = true;
+            for (size_t i = 0; i < errands_.size(); ++i) {
+                if (errands_[i].counter == nullptr) errandDone_[i] = true;
+            }
+            Tap(*ok, 0.6);
+            stats_.popupsAnswered += 1;
+            return true;
+        }
+    }
+
     if (popup.name == "HeroSelectPop") {
         // The first hero offered: the card at the top left.
-        if (!buttons.empty()) {
-            choice = &buttons.front();
-            stats_.heroChosen = true;
-        }
+        choice = FirstSayingNone(buttons, {"Dark"});
+        if (choice) stats_.heroChosen = true;
     } else if (popup.name == "DefeatPop") {
         if (!memo.counted) {
             memo.counted = true;
@@ -199,11 +229,20 @@ bool Bot::AnswerPopup(const ScreenModel&, const SeenPopup& popup) {
         }
         if (!choice) choice = FirstSaying(buttons, kAffirm);
         if (!choice) choice = FirstSaying(buttons, kClose);
-        if (!choice) choice = FirstSayingNone(buttons, kAd);
+        if (!choice) choice = FirstSayingNone(buttons, {"Ad", "Video", "Jewel", "Buy", "Dark"});
     }
-    if (!choice && !buttons.empty()) choice = &buttons.front();
+    if (!choice) choice = FirstSayingNone(buttons, {"Dark"});
 
     if (choice) {
+        // A lobby visit that opened a popup (the attendance) gets its presses counted as its own.
+        if (errand_ >= 0) {
+            const Errand& e = errands_[static_cast<size_t>(errand_)];
+            if (e.counter != nullptr && e.openWords.front() == std::string_view("Menu/LoginEvent") &&
+                std::any_of(e.actWords.begin(), e.actWords.end(), [&](std::string_view w) { return choice->Says(w); })) {
+                stats_.*(e.counter) += 1;
+                errand_ = -1;
+            }
+        }
         Tap(*choice, pause);
         stats_.popupsAnswered += 1;
         return true;
@@ -286,17 +325,17 @@ bool Bot::RunErrand(const ScreenModel& screen) {
     }
     if (e.counter == nullptr) {
         if (TryRename(screen, page)) return true;
-    } else if (errandPresses_ < 6) {
-        for (const SeenButton& b : inPage) {
-            if (std::find(pressed_.begin(), pressed_.end(), b.button) != pressed_.end()) continue;
-            if (std::none_of(e.actWords.begin(), e.actWords.end(), [&](std::string_view w) { return b.Says(w); })) {
-                continue;
+    } else if (errandPresses_ < 8) {
+        for (size_t w = 0; w < e.actWords.size(); ++w) {
+            for (const SeenButton& b : inPage) {
+                if (std::find(pressed_.begin(), pressed_.end(), b.button) != pressed_.end()) continue;
+                if (!b.Says(e.actWords[w])) continue;
+                pressed_.push_back(b.button);
+                errandPresses_ += 1;
+                if (w >= e.countFrom) stats_.*(e.counter) += 1;
+                Tap(b, 0.6);
+                return true;
             }
-            pressed_.push_back(b.button);
-            errandPresses_ += 1;
-            stats_.*(e.counter) += 1;
-            Tap(b, 0.6);
-            return true;
         }
         if (errandPresses_ == 0) Skip(std::string(e.what) + ": nothing to press on " + page);
     }
@@ -310,37 +349,15 @@ bool Bot::RunErrand(const ScreenModel& screen) {
 }
 
 bool Bot::TryRename(const ScreenModel& screen, const std::string& page) {
-    const Errand& e = errands_[static_cast<size_t>(errand_)];
-    (void)e;
-    if (stats_.renamed) return false;
-    // The nickname field: tap it, type, confirm.
+    if (stats_.renamed || errandPresses_ > 0) return false;
     for (const SeenButton& b : screen.buttons) {
-        if (b.owner != page && !ContainsWord(b.owner, "Nick")) continue;
-        const auto* selectable = b.button.get();
-        if (selectable == nullptr || selectable->GetComponent<engine::InputField>() == nullptr) continue;
-        if (errandPresses_ == 0) {
+        if (b.owner == page && b.Says("Rename")) {
             errandPresses_ = 1;
-            Tap(b, 0.3);
-            return true;
-        }
-        if (errandPresses_ == 1) {
-            errandPresses_ = 2;
-            engine::Input::InjectText("bot" + std::to_string(options_.seed));
-            Wait(0.3);
+            Tap(b, 0.8);  // the name popup answers the rest (AnswerPopup)
             return true;
         }
     }
-    if (errandPresses_ >= 2) {
-        for (const SeenButton& b : screen.buttons) {
-            if ((b.owner == page || ContainsWord(b.owner, "Nick")) && FirstSaying({b}, kAffirm)) {
-                stats_.renamed = true;
-                errandDone_[static_cast<size_t>(errand_)] = true;
-                Tap(b, 0.6);
-                return true;
-            }
-        }
-    }
-    Skip(std::string("rename: no nickname field on ") + page);
+    Skip("rename: no rename button on " + page);
     errandDone_[static_cast<size_t>(errand_)] = true;
     return false;
 }
@@ -353,12 +370,21 @@ bool Bot::PlayBattle(const ScreenModel& screen) {
         return true;
     }
     if (TryMerge(screen)) return true;
+    // The kite that crosses the sky now and then: caught sometimes.
+    if (const SeenButton* kite = screen.FindButton({"Kite/Body"}); kite && now_ >= nextKiteAt_) {
+        nextKiteAt_ = now_ + 10.0;
+        if (Chance(0.5)) {
+            Tap(*kite, 0.5);
+            stats_.kiteTaps += 1;
+            return true;
+        }
+    }
 
     if (screen.ToastSays(kNoCoins)) noCoinsUntil_ = now_ + 3.0;
     const bool room = std::any_of(screen.tiles.begin(), screen.tiles.end(),
                                   [](const SeenTile& t) { return t.grade == 0; });
     if (room && now_ >= noCoinsUntil_ && !screen.ToastSays(kNoSpace)) {
-        if (const SeenButton* create = screen.FindButton({kCreate[0], kCreate[1], kCreate[2], kCreate[3], kCreate[4]})) {
+        if (const SeenButton* create = screen.FindButton({kCreate[0], kCreate[1]})) {
             Tap(*create, 0.15);
             stats_.buys += 1;
             return true;

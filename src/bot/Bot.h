@@ -52,6 +52,8 @@ struct BotStats {
     int64_t levelRewardsClaimed = 0;
     int64_t chestsOpened = 0;
     int64_t attendanceTaken = 0;
+    int64_t heroesPlaced = 0;      // heroes put into a deck slot on the barracks page
+    int64_t kiteTaps = 0;
     bool renamed = false;
     std::vector<std::string> skipped;  // screens it looked for and did not find
 
@@ -75,6 +77,8 @@ struct BotStats {
         v.Field("levelRewardsClaimed", levelRewardsClaimed);
         v.Field("chestsOpened", chestsOpened);
         v.Field("attendanceTaken", attendanceTaken);
+        v.Field("heroesPlaced", heroesPlaced);
+        v.Field("kiteTaps", kiteTaps);
         v.Field("renamed", renamed);
         v.Field("skipped", skipped);
     }
@@ -98,9 +102,9 @@ private:
     struct Errand {
         const char* what;
         std::vector<std::string_view> openWords;
-        std::vector<std::string_view> actWords;
-        int64_t BotStats::*counter;
-        bool once;
+        std::vector<std::string_view> actWords;  // pressed in this order, each button once a visit
+        size_t countFrom;                         // presses of actWords from this index on are counted
+        int64_t BotStats::*counter;               // null: the rename
     };
     struct PopupMemo {
         engine::Weak<UEPopup> popup;
@@ -108,6 +112,7 @@ private:
         bool counted = false;
         bool video = false;         // a rewarded video: watched when it goes away on its own
         bool closedByBot = false;
+        int typing = 0;             // a text field: 1 tapped, 2 typed, 3 confirmed
     };
 
     void Frame();
@@ -145,5 +150,6 @@ private:
     std::vector<bool> errandDone_;
     double noCoinsUntil_ = 0;   // after the "not enough coins" notice
     double noMergeUntil_ = 0;   // after a drag that changed nothing
+    double nextKiteAt_ = 0;     // the kite is considered at most this often
     std::vector<int> lastGrades_;
 };

@@ -75,6 +75,9 @@ std::optional<SeenButton> SeeButton(engine::Selectable& selectable) {
     if (!rect || rect->Empty()) return std::nullopt;
     SeenButton seen;
     seen.name = go.name();
+    for (const engine::Transform* t = go.transform(); t != nullptr; t = t->parent()) {
+        seen.path = seen.path.empty() ? t->gameObject()->name() : t->gameObject()->name() + "/" + seen.path;
+    }
     seen.label = TextsUnder(go);
     seen.rect = *rect;
     seen.button = &selectable;
@@ -99,12 +102,18 @@ void SortTopDown(std::vector<SeenButton>& list) {
 bool ContainsWord(std::string_view text, std::string_view word) {
     if (word.empty()) return true;
     auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-    auto it = std::search(text.begin(), text.end(), word.begin(), word.end(),
-                          [&](char a, char b) { return lower(a) == lower(b); });
-    return it != text.end();
+    const bool partStart = std::isupper(static_cast<unsigned char>(word.front())) != 0;
+    for (auto it = text.begin();; ++it) {
+        it = std::search(it, text.end(), word.begin(), word.end(), [&](char a, char b) { return lower(a) == lower(b); });
+        if (it == text.end()) return false;
+        if (!partStart) return true;
+        const bool capital = std::isupper(static_cast<unsigned char>(*it)) != 0;
+        const bool afterBreak = it == text.begin() || std::isalpha(static_cast<unsigned char>(*(it - 1))) == 0;
+        if (capital || afterBreak) return true;
+    }
 }
 
-bool SeenButton::Says(std::string_view word) const { return ContainsWord(name, word) || ContainsWord(label, word); }
+bool SeenButton::Says(std::string_view word) const { return ContainsWord(path, word) || ContainsWord(label, word); }
 
 ScreenModel ScreenModel::Capture() {
     ScreenModel screen;

@@ -29,13 +29,14 @@ struct ScreenRect {
 };
 
 struct SeenButton {
-    std::string name;     // the object's name ("ContinueAdBtn")
+    std::string name;     // the object's name ("AdContinueButton")
+    std::string path;     // names from its canvas root down to it ("HUD/Spawn/Button")
     std::string label;    // every text drawn on it, joined with spaces
     std::string owner;    // name of the popup or page it sits on; empty for the HUD itself
     ScreenRect rect;
     engine::Weak<engine::Selectable> button;
     engine::Vector2 Centre() const { return rect.Centre(); }
-    /// `word` appears, letter case ignored, in the name or the label.
+    /// `word` appears in the path or the label (see ContainsWord).
     bool Says(std::string_view word) const;
 };
 
@@ -84,5 +85,6 @@ public:
     bool ToastSays(std::string_view text) const;
 };
 
-/// `word` appears in `text`, ASCII letter case ignored.
+/// `word` appears in `text`, ASCII letter case ignored; a word that starts with a capital only
+/// where a name part starts ("Ad" is in "AdButton" and "Video/Ad", not in "Upgrade").
 bool ContainsWord(std::string_view text, std::string_view word);
