@@ -132,7 +132,7 @@ void Bot::Think(const ScreenModel& screen) {
         }
         return;
     }
-    if (screen.sceneName != "Game") {
+    if (screen.sceneName == "Splash") {
         Wait(0.25);
         return;
     }

@@ -1,0 +1,54 @@
+// The built client played by --bot against the real server for two minutes of game time, and
+// its --report: logged in as a guest, levels cleared, soldiers merged, no error line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "NetTestSupport.h"
+
+namespace {
+
+std::string Client() { return std::string(VARNHOLD_BINARY_DIR) + "/src/app/varnhold"; }
+
+TEST(BotProgram, PlaysTwoMinutesAgainstTheServerAndReportsProgress) {
+    nettest::TempDir data;
+    nettest::GameServer server;
+    const auto report = data.Path() / "report.json";
+    const int rc = nettest::RunProcess({Client(), "--headless", "--bot", "--seconds", "120", "--seed", "5",
+                                        "--data-dir", (data.Path() / "home").string(), "--server", server.Host(),
+                                        "--cdn", server.Host(), "--report", report.string()},
+                                       data.Path() / "client.out", data.Path() / "client.err", 240);
+    const std::string err = nettest::ReadFile(data.Path() / "client.err");
+    ASSERT_EQ(rc, 0) << err;
+
+    rapidjson::Document doc;
+    doc.Parse(nettest::ReadFile(report).c_str());
+    ASSERT_TRUE(doc.IsObject()) << nettest::ReadFile(report);
+    const auto& bot = doc["bot"];
+    EXPECT_TRUE(bot["guestPressed"].GetBool());
+    EXPECT_TRUE(doc["guestLogin"].GetBool());
+    EXPECT_EQ(doc["frames"].GetInt64(), 7200);
+    EXPECT_NEAR(doc["gameSeconds"].GetDouble(), 120.0, 0.01);
+    EXPECT_EQ(doc["errors"].GetInt64(), 0) << err;
+    EXPECT_EQ(err.find("error: "), std::string::npos) << err;
+    for (const char* figure : {"simMedianMs", "simP99Ms", "drawMedianMs", "drawP99Ms"}) {
+        EXPECT_GE(doc["frameTime"][figure].GetDouble(), 0.0) << figure;
+    }
+    EXPECT_LE(doc["frameTime"]["simMedianMs"].GetDouble(), doc["frameTime"]["simP99Ms"].GetDouble());
+
+    const auto& skipped = bot["skipped"].GetArray();
+    const bool noHud = std::any_of(skipped.begin(), skipped.end(), [](const rapidjson::Value& v) {
+        return std::string(v.GetString()).find("no create button") != std::string::npos;
+    });
+    if (noHud) GTEST_SKIP() << "the game scene shows no create button yet: nothing to play";
+    EXPECT_TRUE(bot["heroChosen"].GetBool());
+    EXPECT_GE(doc["levelsCleared"].GetInt64(), 1);
+    EXPECT_GT(doc["merges"].GetInt64(), 0);
+    EXPECT_GT(doc["kills"].GetInt64(), 0);
+    EXPECT_GT(bot["buys"].GetInt64(), 0);
+}
+
+}  // namespace

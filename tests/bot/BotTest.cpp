@@ -1,0 +1,106 @@
+// The bot on the real board and a real popup, in this process: it sees the tiles through the
+// battle camera and merges by dragging, answers a message by tapping its button, and the report
+// figures it keeps.
+#include <gtest/gtest.h>
+
+#include "BattleFixture.h"
+#include "bot/Bot.h"
+#include "bot/RunReport.h"
+#include "bot/ScreenModel.h"
+#include "engine/platform/Application.h"
+#include "player/RecordData.h"
+#include "screens/common/CommonPopups.h"
+#include "screens/common/MessagePop.h"
+
+namespace {
+
+TEST(BotWords, CapitalisedWordsMatchOnlyWhereANamePartStarts) {
+    struct Case {
+        const char* text;
+        const char* word;
+        bool found;
+    } cases[] = {
+        {"DefeatPop/Panel/AdContinueButton", "Ad", true},
+        {"HUD/Menu/Upgrade", "Ad", false},          // "ad" inside a word is not an ad
+        {"GameRoot/HUD/Header/Close", "Ad", false},
+        {"video/ad", "Ad", true},                   // after a separator
+        {"RecordPageItem/GetDis", "Get", true},
+        {"HUD/Spawn/Button", "Spawn/Button", true},
+        {"이어하기 50", "이어하기", true},
+        {"closebutton", "close", true},             // a lower-case word matches anywhere
+        {"Target", "Get", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ContainsWord(c.text, c.word), c.found) << c.text << " / " << c.word;
+}
+
+TEST(BotReport, PercentilesAreNearestRank) {
+    EXPECT_EQ(RunRecorder::Percentile({}, 0.5), 0.0);
+    EXPECT_EQ(RunRecorder::Percentile({7}, 0.99), 7.0);
+    std::vector<double> hundred;
+    for (int i = 100; i >= 1; --i) hundred.push_back(i);  // unsorted on purpose
+    EXPECT_EQ(RunRecorder::Percentile(hundred, 0.5), 50.0);
+    EXPECT_EQ(RunRecorder::Percentile(hundred, 0.99), 99.0);
+    EXPECT_EQ(RunRecorder::Percentile(hundred, 1.0), 100.0);
+}
+
+class BotOnTheBoard : public BattleFixture {
+protected:
+    void SetUp() override {
+        engine::Screen::SetSize(720, 1280);
+        RegisterCommonPopupComponents();
+        // One monster that never comes: the board stays quiet while the bot works.
+        UseDocument([](ServerSpecData& doc) { SetLevel(doc, 80001, 1, 30101, 1, 999.0f, 1.0f); });
+        CreateBattle();
+        manager->StartGame();
+        Step();
+    }
+    int SoldiersOfGrade(int grade) const {
+        int n = 0;
+        for (const auto& t : manager->SoldiersTiles()) {
+            if (t && t->Soldier() && t->Soldier()->Grade() == grade) ++n;
+        }
+        return n;
+    }
+};
+
+TEST_F(BotOnTheBoard, SeesTheGradesOnTheTilesAndMergesEqualOnesByDragging) {
+    for (int i = 0; i < 4; ++i) ASSERT_NE(manager->CreateSoldier(nullptr, 1, false), nullptr);
+    ASSERT_NE(manager->CreateSoldier(nullptr, 3, false), nullptr);
+    Step();
+
+    const ScreenModel screen = ScreenModel::Capture();
+    ASSERT_TRUE(screen.battleRunning);
+    ASSERT_EQ(screen.tiles.size(), manager->SoldiersTiles().size());
+    int seenOnes = 0;
+    for (const SeenTile& t : screen.tiles) {
+        EXPECT_TRUE(t.touchable) << "tile " << t.index;
+        if (t.grade == 1) ++seenOnes;
+        // Where the bot would touch is where the board's own ray finds that tile.
+        const engine::Vector3 at = manager->InGameCamera()->WorldToScreenPoint(
+            manager->GetTileByIndex(t.index)->transform()->position());
+        EXPECT_NEAR(t.screen.x, at.x, 0.5f);
+        EXPECT_NEAR(t.screen.y, at.y, 0.5f);
+    }
+    EXPECT_EQ(seenOnes, 4);
+
+    const int mergesBefore = dm->GetRecord(RecordType::SOLDIER_MERGE)->cur;
+    auto bot = Bot::Attach(engine(), {.seed = 3, .errandEverySeconds = 1e9});
+    ASSERT_TRUE(StepUntil([&] { return SoldiersOfGrade(1) == 0 && SoldiersOfGrade(2) == 0; }, 20.0));
+    // 1+1, 1+1, then 2+2 (the 3 alone, or the merge luck may have made a grade higher).
+    EXPECT_GE(bot->Stats().mergeDrags, 3);
+    EXPECT_GE(dm->GetRecord(RecordType::SOLDIER_MERGE)->cur - mergesBefore, 3);
+    EXPECT_GE(SoldiersOfGrade(3) + SoldiersOfGrade(4), 1);
+}
+
+TEST_F(BotOnTheBoard, AnswersAQuestionWithTheRightHandButtonByTapping) {
+    int yes = 0, no = 0;
+    ASSERT_NE(MessagePop::ShowPop("?", "아니오", [&] { ++no; }, "예", [&] { ++yes; }), nullptr);
+    auto bot = Bot::Attach(engine(), {.seed = 3, .errandEverySeconds = 1e9});
+    ASSERT_TRUE(StepUntil([&] { return yes + no > 0; }, 5.0));
+    EXPECT_EQ(yes, 1);
+    EXPECT_EQ(no, 0);
+    EXPECT_EQ(bot->Stats().popupsAnswered, 1);
+    EXPECT_GE(bot->Stats().taps, 1);
+}
+
+}  // namespace
