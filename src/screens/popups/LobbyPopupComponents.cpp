@@ -3,7 +3,12 @@
 #include "engine/templates/ComponentRegistry.h"
 #include "player/PlayerHooks.h"
 #include "screens/common/CommonPopups.h"
+#include "screens/popups/EventLoginPop.h"
+#include "screens/popups/MissionNoticePop.h"
+#include "screens/popups/NameChangePop.h"
+#include "screens/popups/RankingPop.h"
 #include "screens/popups/RewardsPop.h"
+#include "screens/popups/SettingPop.h"
 #include "screens/shop/ShopCoinItem.h"
 #include "screens/shop/ShopJewelItem.h"
 #include "screens/shop/ShopPage.h"
@@ -15,6 +20,13 @@ void RegisterLobbyPopupComponents() {
     ENGINE_LINK_COMPONENT(RewardsPopHeroItem);
     ENGINE_LINK_COMPONENT(RewardsPopHeroCardItem);
     ENGINE_LINK_COMPONENT(RewardsPopSoldierItem);
+    ENGINE_LINK_COMPONENT(SettingPop);
+    ENGINE_LINK_COMPONENT(NameChangePop);
+    ENGINE_LINK_COMPONENT(RankingPop);
+    ENGINE_LINK_COMPONENT(RankingPopItem);
+    ENGINE_LINK_COMPONENT(EventLoginPop);
+    ENGINE_LINK_COMPONENT(EventLoginPopItem);
+    ENGINE_LINK_COMPONENT(MissionNoticePop);
     ENGINE_LINK_COMPONENT(ShopPage);
     ENGINE_LINK_COMPONENT(ShopCoinItem);
     ENGINE_LINK_COMPONENT(ShopJewelItem);
@@ -28,4 +40,5 @@ void RegisterLobbyPopupComponents() {
         }
         pop->SetOnCompleteHide(std::move(onClosed));
     };
+    hooks.showEventLogin = [] { EventLoginPop::ShowPop(); };
 }
