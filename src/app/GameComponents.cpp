@@ -8,6 +8,7 @@
 #include "net/NetComponents.h"
 #include "player/PlayerComponents.h"
 #include "screens/common/CommonPopups.h"
+#include "screens/hud/HudComponents.h"
 #include "screens/main/MainComponents.h"
 #include "screens/popups/LobbyPopupComponents.h"
 #include "services/analytics/AnalyticsComponents.h"
@@ -26,6 +27,7 @@ void RegisterGameComponents() {
     RegisterAnalyticsComponents();
     RegisterNotificationComponents();
     RegisterCommonPopupComponents();
+    RegisterHudComponents();
     RegisterMainScreenComponents();
     RegisterLobbyPopupComponents();
 }

@@ -1,0 +1,4 @@
+// Registers the battle HUD's components for templates (idempotent).
+#pragma once
+
+void RegisterHudComponents();
