@@ -50,6 +50,14 @@ void GameManager::StartGame() {
     });
 }
 
+void GameManager::ShowRewardAd(RewardVideoType type, std::function<void(bool)> callback) {
+    if (const auto& gate = PlayerHooks::Get().showRewardAd) {
+        gate(type, std::move(callback));
+        return;
+    }
+    if (callback) callback(true);
+}
+
 void GameManager::Update() {
     const PlayerHooks& hooks = PlayerHooks::Get();
     if (hooks.IsTimeRefreshing() || !hooks.InGameExists()) return;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/SceneSingleton.h"
@@ -30,6 +31,10 @@ public:
     /// The day change: after the tutorial, the first frame of a new local day counts a login,
     /// renews the daily lists, grants the login reward and saves.
     void CheckDayChanged();
+
+    /// The rewarded-ad gate every ad-reward screen calls: `callback(true)` grants the reward.
+    /// Without the ads layer the reward is granted at once, as when no video is loaded.
+    void ShowRewardAd(RewardVideoType type, std::function<void(bool)> callback);
 
     // ---- locks of the game screen
     /// True while the highest soldier level is below 10.

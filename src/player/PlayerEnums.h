@@ -29,3 +29,7 @@ BASE_ENUM(PurchaseProductID, int32_t, none = 0, zrn_shop_jewel_1 = 10001, zrn_sh
 
 /// Whether a hero sits in the deck; written by name.
 BASE_ENUM(HeroState, int32_t, NONE = 0, DECK = 1)
+
+/// The purpose of a rewarded-ad view; its enumerator name is also the analytics location.
+BASE_ENUM(RewardVideoType, int32_t, NORMAL_CHEST = 0, BUFF_COIN = 1, BUFF_POWER = 2, VICTORY = 3, KITE = 4,
+          CONTINUE = 5)

@@ -54,6 +54,10 @@ struct PlayerHooks {
     Action showEventLogin;                                // EventLoginPop.ShowPop()
     std::function<void(int heroId, bool isNew)> showNewHero;  // NewHeroPop.ShowPop(heroId, isNew)
 
+    // ---- services
+    /// The rewarded-ad gate (services/ads): `callback(true)` grants the reward.
+    std::function<void(RewardVideoType type, std::function<void(bool)> callback)> showRewardAd;
+
     /// The process-wide hooks.
     static PlayerHooks& Get();
     /// Empties every hook (tests, and a restart that wires them again).
