@@ -22,6 +22,9 @@
 #include "screens/battle/SkillPop.h"
 #include "screens/common/MessagePop.h"
 #include "screens/common/ToastPop.h"
+#include "screens/popups/EventLoginPop.h"
+#include "screens/popups/RankingPop.h"
+#include "screens/shop/ShopPage.h"
 #include "screens/hud/BossUI.h"
 #include "screens/hud/CoinGetUI.h"
 #include "screens/hud/CutSceneUI.h"
@@ -299,13 +302,17 @@ void GameUI::OnClickShop() {
 }
 
 void GameUI::ShowShop(int tab) {
-    (void)tab;  // the shop page chooses its tab once it offers that call
-    ShowPage(shopPage.get());
+    PageUI* page = shopPage.get();
+    if (auto* shop = dynamic_cast<ShopPage*>(page)) {
+        shop->ShowPage(tab);
+    } else {
+        ShowPage(page);
+    }
 }
 
 void GameUI::OnClickRanking() {
     hud::PlayClick();
-    // The ranking popup opens here once the popups layer provides it.
+    RankingPop::ShowPop();
 }
 
 void GameUI::OnClickSkill() {
@@ -315,7 +322,7 @@ void GameUI::OnClickSkill() {
 
 void GameUI::OnClickLoginEvent() {
     hud::PlayClick();
-    if (const auto& show = PlayerHooks::Get().showEventLogin) show();
+    EventLoginPop::ShowPop();
 }
 
 void GameUI::OnClickQuest() { hud::PlayClick(); }

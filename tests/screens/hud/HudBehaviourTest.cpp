@@ -162,6 +162,40 @@ TEST_F(HudTest, ProjectsWorldPointsOntoTheCanvasFromItsCentre) {
     }
 }
 
+TEST_F(HudTest, MenuLocksAndRedDotsFollowThePlayerData) {
+    UseDocument();
+    CreateGameScene();
+    auto shown = [&](const char* path) { return Find(path)->activeSelf(); };
+    // A new player: upgrades and records locked, the attendance button and the unseen-contents dots on.
+    EXPECT_TRUE(shown("Menu/Upgrade/Lock"));
+    EXPECT_TRUE(shown("Menu/Record/Lock"));
+    EXPECT_TRUE(shown("Menu/LoginEvent"));
+    EXPECT_FALSE(shown("Menu/Shop/RedDot"));
+    EXPECT_FALSE(shown("Menu/Record/RedDot"));
+    EXPECT_TRUE(shown("Menu/Ranking/RedDot"));
+    EXPECT_TRUE(shown("Menu/Skill/RedDot"));
+
+    Tap(Find("Menu/Upgrade"));
+    MessagePop* message = FindPopup<MessagePop>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->msgText->text(), GameUI::MSG_UPGRADE_LOCKED);
+    EXPECT_EQ(Plays("sfx_ui_tap"), 1u);
+    UEPopup::HideAllForReset();
+
+    UserData& user = dm->UserData();
+    user.soMaxLv = 10;
+    user.bestlv = 10;
+    user.eventLogin = 8;
+    Preference::SavePreference(Pref::CONTENTS_RANKING, true);
+    Preference::SavePreference(Pref::CONTENTS_SKILL, true);
+    ui->RefreshData();
+    EXPECT_FALSE(shown("Menu/Upgrade/Lock"));
+    EXPECT_FALSE(shown("Menu/Record/Lock"));
+    EXPECT_FALSE(shown("Menu/LoginEvent"));
+    EXPECT_FALSE(shown("Menu/Ranking/RedDot"));
+    EXPECT_FALSE(shown("Menu/Skill/RedDot"));
+}
+
 // ---- spawning -------------------------------------------------------------------------------------------
 
 TEST_F(HudTest, CreateButtonChargesOnlyForASoldierItPlaced) {
