@@ -19,7 +19,6 @@ const std::vector<std::string_view> kAd = {"Ad", "Video", "광고"};
 const std::vector<std::string_view> kJewel = {"Jewel", "보석"};
 const std::vector<std::string_view> kRestart = {"BeforeLevel", "Restart", "Retry", "Again", "다시"};
 const std::vector<std::string_view> kCreate = {"Spawn/Button", "CreateSoldier"};
-const std::vector<std::string_view> kClaim = {"Claim", "Get", "Receive", "Reward", "받기", "수령"};
 constexpr const char* kNoCoins = "코인이 부족합니다.";
 constexpr const char* kNoSpace = "공간이 부족합니다.";
 constexpr int kTopGrade = 10;
@@ -65,7 +64,7 @@ Bot::Bot(engine::Engine& engine, BotOptions options) : engine_(engine), options_
         {"free chest", {"Menu/Shop"}, {"NormalChest/Open", "무료"}, 0, &BotStats::chestsOpened},
         {"heroes", {"Menu/Barracks"}, {"HeroTabBtn", "BarracksHeroItem/Get", "BarracksHeroItem", "Select", "빈 슬롯"}, 4,
          &BotStats::heroesPlaced},
-        {"attendance", {"Menu/LoginEvent"}, kClaim, 0, &BotStats::attendanceTaken},
+        {"attendance", {"Menu/LoginEvent"}, {}, 0, &BotStats::attendanceTaken},
         {"rename", {"TopBar/Profile"}, {}, 0, nullptr},
     };
     errandDone_.assign(errands_.size(), false);
@@ -178,7 +177,10 @@ bool Bot::AnswerPopup(const ScreenModel&, const SeenPopup& popup) {
         }
     }
     if (memo.typing == 2) {
-        if (const SeenButton* ok = FirstSaying(buttons, kAffirm)) {
+        const SeenButton* ok = FirstSaying(buttons, {"Free", "변경", "Change"});
+        if (!ok) ok = FirstSaying(buttons, kAffirm);
+        if (!ok) ok = FirstSaying(buttons, {"Pay"});
+        if (ok) {
             memo.typing = 3;
             stats_.renamed = true;
             for (size_t i = 0; i < errands_.size(); ++i) {
@@ -234,15 +236,8 @@ bool Bot::AnswerPopup(const ScreenModel&, const SeenPopup& popup) {
     if (!choice) choice = FirstSayingNone(buttons, {"Dark"});
 
     if (choice) {
-        // A lobby visit that opened a popup (the attendance) gets its presses counted as its own.
-        if (errand_ >= 0) {
-            const Errand& e = errands_[static_cast<size_t>(errand_)];
-            if (e.counter != nullptr && e.openWords.front() == std::string_view("Menu/LoginEvent") &&
-                std::any_of(e.actWords.begin(), e.actWords.end(), [&](std::string_view w) { return choice->Says(w); })) {
-                stats_.*(e.counter) += 1;
-                errand_ = -1;
-            }
-        }
+        if (popup.name == "EventLoginPop" && choice->Says("Claim")) stats_.attendanceTaken += 1;
+        if (errand_ >= 0) popupDuringErrand_ = true;
         Tap(*choice, pause);
         stats_.popupsAnswered += 1;
         return true;
@@ -293,6 +288,7 @@ bool Bot::RunErrand(const ScreenModel& screen) {
             errand_ = static_cast<int>(i);
             errandStarted_ = now_;
             errandPresses_ = 0;
+            popupDuringErrand_ = false;
             pressed_.clear();
             Tap(*open, 0.8);
             return true;
@@ -311,7 +307,9 @@ bool Bot::RunErrand(const ScreenModel& screen) {
         return true;
     }
     if (page.empty()) {
-        if (now_ - errandStarted_ > 2.0) {
+        if (popupDuringErrand_) {
+            finish();  // it opened a popup (the attendance), which has been answered
+        } else if (now_ - errandStarted_ > 2.0) {
             Skip(std::string(e.what) + ": its button opened no page");
             finish();
         } else {

@@ -146,6 +146,7 @@ private:
     int errand_ = -1;
     double errandStarted_ = 0;
     int errandPresses_ = 0;
+    bool popupDuringErrand_ = false;
     std::vector<engine::Weak<engine::Selectable>> pressed_;
     std::vector<bool> errandDone_;
     double noCoinsUntil_ = 0;   // after the "not enough coins" notice
