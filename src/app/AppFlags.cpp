@@ -91,6 +91,11 @@ std::vector<AppFlag> BuildFlags() {
              s.screenshot = std::filesystem::path(v);
              return std::nullopt;
          }},
+        {"--dev", "", "development run: the pages show their development panels",
+         [](AppSettings& s, std::string_view) -> std::optional<std::string> {
+             s.dev = true;
+             return std::nullopt;
+         }},
         {"--lang", "CODE", "language of the texts: EN, KR, JP, TC or SC (stored for later runs)",
          [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
              std::string code(v);

@@ -25,6 +25,7 @@ struct AppSettings {
     std::optional<int64_t> resumeAt;          // frame at which it comes back
     bool bot = false;                         // the bot plays, through touches on what is on screen
     std::optional<std::filesystem::path> report;  // JSON figures of the run, written on exit
+    bool dev = false;                         // a development run: the device reports isEditor (development panels)
     bool help = false;
 
     /// The frame step to use: the fixed step asked for, 1/60 headless, or none (real time).

@@ -33,6 +33,7 @@ engine::EngineConfig MakeEngineConfig(const AppSettings& settings) {
     if (settings.FrameStep()) config.clock = std::make_unique<engine::ManualClock>();
     engine::SystemDevice::Options device;
     if (settings.dataDir) device.dataPath = settings.dataDir->string();
+    device.isEditor = settings.dev;
     // A game server on this machine is always reachable, so local play needs no internet.
     const NetworkSettings& net = NetworkSettings::Configured();
     config.device = std::make_unique<net::LoopbackReachability>(std::make_unique<engine::SystemDevice>(device),

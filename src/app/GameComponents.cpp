@@ -9,6 +9,7 @@
 #include "player/PlayerComponents.h"
 #include "screens/common/CommonPopups.h"
 #include "screens/hud/HudComponents.h"
+#include "screens/lobby/LobbyComponents.h"
 #include "screens/main/MainComponents.h"
 #include "screens/popups/LobbyPopupComponents.h"
 #include "services/analytics/AnalyticsComponents.h"
@@ -30,4 +31,5 @@ void RegisterGameComponents() {
     RegisterHudComponents();
     RegisterMainScreenComponents();
     RegisterLobbyPopupComponents();
+    RegisterLobbyPageComponents();
 }
