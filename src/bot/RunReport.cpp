@@ -6,7 +6,6 @@
 
 #include "base/Debug.h"
 #include "base/Json.h"
-#include "battle/InGameManager.h"
 #include "engine/time/Time.h"
 #include "player/DataManager.h"
 
@@ -59,14 +58,10 @@ void RunRecorder::Observe() {
         sawData_ = true;
         lastLevel_ = level;
         mergesAtStart_ = MergeRecord(*dm);
+        killsAtStart_ = dm->UserData().kill;
     }
     if (level > lastLevel_ && lastLevel_ > 0) levelsCleared_ += level - lastLevel_;
     lastLevel_ = level;
-    // The level's kill count starts again at every level start.
-    if (InGameManager* battle = InGameManager::Instance()) {
-        if (battle->killCount > lastKillCount_) kills_ += battle->killCount - lastKillCount_;
-        lastKillCount_ = battle->killCount;
-    }
 }
 
 double RunRecorder::Percentile(std::vector<double> samples, double fraction) {
@@ -83,13 +78,13 @@ RunReport RunRecorder::Report(const Bot* bot) const {
     r.gameSeconds = gameSeconds_;
     r.wallSeconds = clock_.Now() - startedAt_;
     r.levelsCleared = levelsCleared_;
-    r.kills = kills_;
     if (DataManager* dm = DataManager::Instance(); dm != nullptr && dm->IsDataLoaded()) {
         const UserData& user = dm->UserData();
         r.guestLogin = user.uid > 0;
         r.level = user.elv;
         r.bestLevel = user.bestlv;
         r.merges = MergeRecord(*dm) - mergesAtStart_;
+        r.kills = user.kill - killsAtStart_;
         r.heroesOwned = std::count_if(dm->Heroes().begin(), dm->Heroes().end(), [](const HeroData& h) { return h.have; });
         r.coins = dm->Coin();
         r.jewels = dm->Jewel();

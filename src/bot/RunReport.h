@@ -44,7 +44,7 @@ struct RunReport {
     int64_t levelsCleared = 0;   // level advances seen during the run
     int32_t level = 0;           // the level being played at the end
     int32_t bestLevel = 0;
-    int64_t kills = 0;           // monsters counted as killed during the run
+    int64_t kills = 0;           // the player's kill counter, gained during the run
     int64_t merges = 0;          // the player's merge record, gained during the run
     int64_t heroesOwned = 0;
     int64_t coins = 0;
@@ -126,6 +126,5 @@ private:
     int32_t lastLevel_ = 0;
     int64_t levelsCleared_ = 0;
     int64_t mergesAtStart_ = 0;
-    int32_t lastKillCount_ = 0;
-    int64_t kills_ = 0;
+    int64_t killsAtStart_ = 0;
 };
