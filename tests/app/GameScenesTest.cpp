@@ -126,9 +126,11 @@ TEST_F(GameScenes, RestartGivesFreshManagersAndReloadKeepsThem) {
     EXPECT_EQ(GameErrors(log), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
 }
 
-TEST_F(GameScenes, SceneTemplatesResolve) {
-    for (const char* scene : {"Scenes/Splash", "Scenes/Main", "Scenes/Game"}) {
-        auto problems = engine::testing::CheckTemplate(scene);
-        EXPECT_TRUE(problems.empty()) << scene << ": " << engine::testing::JoinLines(problems);
+TEST_F(GameScenes, EveryShippedTemplateResolves) {
+    // Everything the game instantiates: scenes, screens, popups, pages, bodies and effects, with
+    // every layer's components registered as the client registers them. Test/ holds test-only types.
+    for (const char* folder : {"Scenes", "UI", "InGame"}) {
+        auto problems = engine::testing::CheckAllTemplates(folder);
+        EXPECT_TRUE(problems.empty()) << folder << ": " << engine::testing::JoinLines(problems);
     }
 }

@@ -12,9 +12,8 @@ namespace {
 class BattleTemplates : public BattleFixture {};
 
 TEST_F(BattleTemplates, EveryTemplateResolves) {
+    // The game scene also holds the HUD, a layer above the battle: tests/app checks it whole.
     auto problems = engine::testing::CheckAllTemplates("InGame");
-    EXPECT_TRUE(problems.empty()) << engine::testing::JoinLines(problems);
-    problems = engine::testing::CheckTemplate("Scenes/Game");
     EXPECT_TRUE(problems.empty()) << engine::testing::JoinLines(problems);
 }
 
