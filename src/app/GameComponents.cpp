@@ -7,6 +7,7 @@
 #include "engine/ui/UiComponents.h"
 #include "net/NetComponents.h"
 #include "player/PlayerComponents.h"
+#include "screens/battle/BattlePopupComponents.h"
 #include "screens/common/CommonPopups.h"
 #include "screens/hud/HudComponents.h"
 #include "screens/lobby/LobbyComponents.h"
@@ -32,4 +33,5 @@ void RegisterGameComponents() {
     RegisterMainScreenComponents();
     RegisterLobbyPopupComponents();
     RegisterLobbyPageComponents();
+    RegisterBattlePopupComponents();
 }
