@@ -144,8 +144,17 @@ ScreenModel ScreenModel::Capture() {
         if (seen.name == "ToastPop") screen.toasts.push_back(seen.text);
         screen.popups.push_back(std::move(seen));
     }
+    // The page a finger reaches at the middle of the screen is the one on top (a page may open
+    // another, as the upgrade rows open the shop when coins run short).
+    const engine::Vector2 middle{static_cast<float>(engine::Screen::width()) * 0.5f,
+                                 static_cast<float>(engine::Screen::height()) * 0.5f};
     for (const PageUI* page : engine::FindObjectsOfType<PageUI>()) {
-        if (page->IsOpen()) screen.openPages.push_back(page->gameObject()->name());
+        if (!page->IsOpen()) continue;
+        if (Reaches(middle, *page->gameObject())) {
+            screen.openPages.insert(screen.openPages.begin(), page->gameObject()->name());
+        } else {
+            screen.openPages.push_back(page->gameObject()->name());
+        }
     }
 
     engine::Camera* camera = BattleCamera();

@@ -71,7 +71,7 @@ public:
     std::string sceneName;
     std::vector<SeenButton> buttons;  // every pressable button on top of whatever it covers
     std::vector<SeenPopup> popups;    // open popups; the top one first
-    std::vector<std::string> openPages;  // lobby pages whose body is showing
+    std::vector<std::string> openPages;  // lobby pages whose body is showing; the top one first
     std::vector<SeenTile> tiles;      // in index order; empty outside the battle
     std::vector<SeenHeroSlot> heroSlots;
     std::vector<SeenButton> skillButtons;  // the heroes' charged skill buttons
