@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/GameComponents.h"
 #include "battle/BattleComponents.h"
 #include "battle/BattleHooks.h"
 #include "battle/HeroTile.h"
@@ -50,18 +51,8 @@
 class HudFixture : public engine::testing::EngineFixture {
 protected:
     explicit HudFixture(bool withGameManager = true) {
-        RegisterCoreComponents();
-        RegisterDesignComponents();
-        RegisterPlayerComponents();
-        RegisterUiComponents();
-        RegisterCommonPopupComponents();
-        engine::RegisterEngineUiComponents();
-        engine::RegisterEngineRenderComponents();
-        RegisterSoundComponents();
-        RegisterNetComponents();
-        RegisterBattleComponents();
-        RegisterBattlePopupComponents();
-        RegisterHudComponents();
+        // The HUD holds the lobby pages and opens every popup: register what the client does.
+        RegisterGameComponents();
         Preference::UseStore(PrefsStore::OpenInMemory());
         PlayerHooks::Reset();
         BattleHooks::Reset();

@@ -277,7 +277,14 @@ def game_ui():
         "shopRedDotObj": "Menu/Shop/RedDot", "recordRedDotObj": "Menu/Record/RedDot",
         "rankingRedDotObj": "Menu/Ranking/RedDot", "skillRedDotObj": "Menu/Skill/RedDot",
         "profileRedDotObj": "TopBar/Profile/RedDot",
+        "barracksPage": "Pages/BarracksPage", "chroniclePage": "Pages/ChroniclePage",
+        "upgradePage": "Pages/UpgradePage", "recordPage": "Pages/RecordPage", "shopPage": "Pages/ShopPage",
     }
+    # The lobby pages open over the battle screen, below the popups: last among the HUD's children,
+    # each keeping its own canvas order.
+    pages = {"name": "Pages", "rect": stretch(), "children": [
+        {"name": name, "template": "UI/Pages/" + name}
+        for name in ("BarracksPage", "ChroniclePage", "UpgradePage", "RecordPage", "ShopPage")]}
     return node("HUD", stretch(), [{"component": "Canvas", "sortingOrder": 10}, fields], [
         node("CharacterUI", stretch()),
         spawn_area(),
@@ -288,6 +295,7 @@ def game_ui():
         level_strip(),
         top_bar(),
         cut_scene(),
+        pages,
     ])
 
 
