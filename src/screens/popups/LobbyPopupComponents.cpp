@@ -11,7 +11,9 @@
 #include "screens/popups/SettingPop.h"
 #include "screens/shop/ShopCoinItem.h"
 #include "screens/shop/ShopJewelItem.h"
+#include "screens/lobby/LobbyHooks.h"
 #include "screens/shop/ShopPage.h"
+#include "screens/shop/StorePrices.h"
 
 void RegisterLobbyPopupComponents() {
     RegisterCommonPopupComponents();
@@ -30,6 +32,9 @@ void RegisterLobbyPopupComponents() {
     ENGINE_LINK_COMPONENT(ShopPage);
     ENGINE_LINK_COMPONENT(ShopCoinItem);
     ENGINE_LINK_COMPONENT(ShopJewelItem);
+
+    // The pages show the store's price texts the shop shows.
+    LobbyHooks::Get().productPriceText = [](PurchaseProductID id) { return StorePrices::Text(id); };
 
     PlayerHooks& hooks = PlayerHooks::Get();
     hooks.showRewards = [](const std::string& title, const std::vector<RewardData>& rewards, PlayerHooks::Action onClosed) {
