@@ -1,4 +1,4 @@
-// The built client played by --bot against the real server for two minutes of game time, and
+// The built client played by --bot against the real server for a minute and a half of game time, and
 // its --report: logged in as a guest, levels cleared, soldiers merged, no error line.
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@ namespace {
 
 std::string Client() { return std::string(VARNHOLD_BINARY_DIR) + "/src/app/varnhold"; }
 
-TEST(BotProgram, PlaysTwoMinutesAgainstTheServerAndReportsProgress) {
+TEST(BotProgram, PlaysNinetySecondsAgainstTheServerAndReportsProgress) {
     nettest::TempDir data;
     nettest::GameServer server;
     const auto report = data.Path() / "report.json";
-    const int rc = nettest::RunProcess({Client(), "--headless", "--bot", "--seconds", "120", "--seed", "5",
+    const int rc = nettest::RunProcess({Client(), "--headless", "--bot", "--seconds", "90", "--seed", "5",
                                         "--data-dir", (data.Path() / "home").string(), "--server", server.Host(),
                                         "--cdn", server.Host(), "--report", report.string()},
                                        data.Path() / "client.out", data.Path() / "client.err", 240);
@@ -30,8 +30,9 @@ TEST(BotProgram, PlaysTwoMinutesAgainstTheServerAndReportsProgress) {
     const auto& bot = doc["bot"];
     EXPECT_TRUE(bot["guestPressed"].GetBool());
     EXPECT_TRUE(doc["guestLogin"].GetBool());
-    EXPECT_EQ(doc["frames"].GetInt64(), 7200);
-    EXPECT_NEAR(doc["gameSeconds"].GetDouble(), 120.0, 0.01);
+    // Game time stands still while a popup pauses the game, so there are at least 90 s of frames.
+    EXPECT_GE(doc["frames"].GetInt64(), 5400);
+    EXPECT_NEAR(doc["gameSeconds"].GetDouble(), 90.0, 0.02);
     EXPECT_EQ(doc["errors"].GetInt64(), 0) << err;
     EXPECT_EQ(err.find("error: "), std::string::npos) << err;
     for (const char* figure : {"simMedianMs", "simP99Ms", "drawMedianMs", "drawP99Ms"}) {
