@@ -189,8 +189,8 @@ for e in DOC["Episode"]:
     key = "E_%d" % e["id"]
     write("InGame/Background/" + key, {
         "name": key,
-        "transform": {"position": [0, -0.02, 16], "rotation": [90, 0, 0]},
-        "components": [{"component": "QuadRenderer", "sprite": "InGame/Background/" + key, "size": [18, 32],
+        "transform": {"position": [0, -0.02, 12], "rotation": [90, 0, 0]},
+        "components": [{"component": "QuadRenderer", "sprite": "InGame/Background/" + key, "size": [22.5, 40],
                         "sortingOrder": -100}],
     })
 

@@ -105,7 +105,9 @@ def top_bar():
              "easingType": "BackEasginOut", "loopCount": 1},
         ], [
             node("Icon", rect((0, 0.5), pos=(8, 0), size=(50, 50)), [image(icon)]),
-            label("Text", "0", rect((0, 0.5), (1, 0.5), pos=(-4, 0), size=(-92, 44)), 28, WHITE, "MiddleRight"),
+            # One line always: "1234.57K" may reach past the box toward the icon rather than wrap.
+            node("Text", rect((0, 0.5), (1, 0.5), pos=(-4, 0), size=(-92, 44)),
+                 [text("0", 26, WHITE, "MiddleRight", horizontalOverflow="Overflow")]),
             node("Plus", rect((1, 0.5), pos=(-22, 0), size=(40, 40)),
                  [image("Icon/plus", raycast=True), button(method, "TopBar", "StateUI", "Punch")]),
         ])
