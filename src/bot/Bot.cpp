@@ -75,6 +75,7 @@ Bot::~Bot() { engine_.RemoveFrameHook(hook_); }
 
 void Bot::Frame() {
     now_ += engine::Time::unscaledDeltaTime();
+    ForgetClosedPopups();
     if (finger_.Busy()) {
         finger_.Advance();
         return;
@@ -90,6 +91,18 @@ void Bot::Frame() {
     }
     Think(screen);
     finger_.Advance();
+}
+
+void Bot::ForgetClosedPopups() {
+    std::erase_if(memos_, [&](const PopupMemo& m) {
+        const UEPopup* p = m.popup.get();
+        if (p != nullptr && p->gameObject()->activeInHierarchy()) return false;
+        if (m.video && !m.closedByBot) stats_.adsWatched += 1;
+        // What a defeat came to is the answer that closed its popup.
+        if (m.outcome == PopupMemo::Outcome::Continue) stats_.continues += 1;
+        if (m.outcome == PopupMemo::Outcome::Restart) stats_.restarts += 1;
+        return true;
+    });
 }
 
 void Bot::Skip(const std::string& what) {
@@ -115,13 +128,6 @@ Bot::PopupMemo& Bot::Memo(const SeenPopup& popup) {
 }
 
 void Bot::Think(const ScreenModel& screen) {
-    std::erase_if(memos_, [&](const PopupMemo& m) {
-        const UEPopup* p = m.popup.get();
-        if (p != nullptr && p->gameObject()->activeInHierarchy()) return false;
-        if (m.video && !m.closedByBot) stats_.adsWatched += 1;
-        return true;
-    });
-
     if (screen.sceneName == "Main") {
         if (const SeenButton* guest = screen.FindButton({"GuestLogin", "Guest"}, true); guest && !stats_.guestPressed) {
             Tap(*guest, 1.0);
@@ -204,17 +210,20 @@ bool Bot::AnswerPopup(const ScreenModel&, const SeenPopup& popup) {
         const SeenButton* ad = FirstSaying(buttons, kAd);
         const SeenButton* jewel = FirstSaying(buttons, kJewel);
         const SeenButton* restart = FirstSaying(buttons, kRestart);
-        if ((ad || jewel) && Chance(options_.continueChance)) {
+        // The first answer is a choice; a popup still there after it (no video, too few jewels)
+        // gets the restart.
+        const bool choose = memo.answers == 0;
+        if (choose && (ad || jewel) && Chance(options_.continueChance)) {
             choice = ad && (!jewel || Chance(options_.adChance)) ? ad : jewel;
-            if (choice == ad) stats_.adsChosen += 1;
-            stats_.continues += 1;
         } else if (restart) {
             choice = restart;
-            stats_.restarts += 1;
-        } else if (ad || jewel) {
+        } else {
             choice = ad ? ad : jewel;
+        }
+        if (choice) {
+            memo.answers += 1;
+            memo.outcome = choice == restart ? PopupMemo::Outcome::Restart : PopupMemo::Outcome::Continue;
             if (choice == ad) stats_.adsChosen += 1;
-            stats_.continues += 1;
         }
         pause = 1.0;
     } else if (popup.name == "MessagePop") {

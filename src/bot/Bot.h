@@ -43,8 +43,8 @@ struct BotStats {
     int64_t skillsCast = 0;
     int64_t popupsAnswered = 0;
     int64_t defeats = 0;           // defeat popups seen
-    int64_t continues = 0;         // continues chosen on them
-    int64_t restarts = 0;
+    int64_t continues = 0;         // defeat popups closed by a continue
+    int64_t restarts = 0;          // and by a restart
     int64_t adsChosen = 0;         // video buttons pressed
     int64_t adsWatched = 0;        // videos seen to their end
     int64_t upgradesBought = 0;
@@ -113,9 +113,13 @@ private:
         bool video = false;         // a rewarded video: watched when it goes away on its own
         bool closedByBot = false;
         int typing = 0;             // a text field: 1 tapped, 2 typed, 3 confirmed
+        int answers = 0;            // presses made on it
+        enum class Outcome { None, Continue, Restart } outcome = Outcome::None;  // a defeat's last answer
     };
 
     void Frame();
+    /// Counts what the popups that went away came to (a video watched, a defeat's answer).
+    void ForgetClosedPopups();
     void Think(const ScreenModel& screen);
     bool AnswerPopup(const ScreenModel& screen, const SeenPopup& popup);
     bool RunErrand(const ScreenModel& screen);

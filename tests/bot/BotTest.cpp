@@ -10,6 +10,7 @@
 #include "engine/platform/Application.h"
 #include "player/RecordData.h"
 #include "screens/common/CommonPopups.h"
+#include "screens/battle/BattlePopupComponents.h"
 #include "screens/common/MessagePop.h"
 
 namespace {
@@ -101,6 +102,32 @@ TEST_F(BotOnTheBoard, AnswersAQuestionWithTheRightHandButtonByTapping) {
     EXPECT_EQ(no, 0);
     EXPECT_EQ(bot->Stats().popupsAnswered, 1);
     EXPECT_GE(bot->Stats().taps, 1);
+}
+
+TEST_F(BotOnTheBoard, AfterADefeatContinuesOrRestartsAsItsChanceSays) {
+    RegisterBattlePopupComponents();
+    struct Case {
+        double continueChance;
+        int64_t continues, restarts, jewelsSpent;
+    } cases[] = {{1.0, 1, 0, 50}, {0.0, 0, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.continueChance);
+        // After the video continue the next one costs jewels: the defeat popup offers those.
+        dm->UserData().contCnt = 1;
+        dm->AddJewel(500, CurrencyLocation::NONE);
+        const int64_t jewels = dm->Jewel();
+        auto bot = Bot::Attach(engine(), {.seed = 3, .continueChance = c.continueChance, .errandEverySeconds = 1e9});
+        manager->PostFenceDestroyed(manager->Fence());
+        ASSERT_TRUE(manager->IsGameOver());
+        // The defeat popup opens a second later and closes on the bot's answer.
+        ASSERT_TRUE(StepUntil([&] { return bot->Stats().defeats == 1 && !manager->IsGameOver() && !UEPopup::HasPopup(); },
+                              20.0))
+            << "defeats " << bot->Stats().defeats << ", taps " << bot->Stats().taps;
+        Step();  // the bot sees the popup gone in its next frame
+        EXPECT_EQ(bot->Stats().continues, c.continues);
+        EXPECT_EQ(bot->Stats().restarts, c.restarts);
+        EXPECT_EQ(jewels - dm->Jewel(), c.jewelsSpent);
+    }
 }
 
 }  // namespace
