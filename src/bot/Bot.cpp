@@ -177,7 +177,7 @@ bool Bot::AnswerPopup(const ScreenModel&, const SeenPopup& popup) {
         }
         if (memo.typing == 1) {
             memo.typing = 2;
-            engine::Input::InjectText("Bot" + std::to_string(options_.seed));
+            engine::Input::InjectText(OwnName());
             Wait(0.3);
             return true;
         }
@@ -355,8 +355,15 @@ bool Bot::RunErrand(const ScreenModel& screen) {
     return true;
 }
 
+std::string Bot::OwnName() const { return "Bot" + std::to_string(options_.seed); }
+
 bool Bot::TryRename(const ScreenModel& screen, const std::string& page) {
     if (stats_.renamed || errandPresses_ > 0) return false;
+    // The profile already shows the name it gives itself: renamed in an earlier run.
+    if (ContainsWord(screen.topPageText, OwnName())) {
+        errandDone_[static_cast<size_t>(errand_)] = true;
+        return false;
+    }
     for (const SeenButton& b : screen.buttons) {
         if (b.owner == page && b.Says("Rename")) {
             errandPresses_ = 1;

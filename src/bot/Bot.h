@@ -126,6 +126,8 @@ private:
     bool PlayBattle(const ScreenModel& screen);
     bool TryMerge(const ScreenModel& screen);
     bool TryRename(const ScreenModel& screen, const std::string& page);
+    /// The nickname it gives itself.
+    std::string OwnName() const;
     PopupMemo& Memo(const SeenPopup& popup);
     void Tap(const SeenButton& button, double pause = 0.3);
     void TapAt(engine::Vector2 at, double pause = 0.3);

@@ -152,6 +152,7 @@ ScreenModel ScreenModel::Capture() {
         if (!page->IsOpen()) continue;
         if (Reaches(middle, *page->gameObject())) {
             screen.openPages.insert(screen.openPages.begin(), page->gameObject()->name());
+            screen.topPageText = TextsUnder(*page->gameObject());
         } else {
             screen.openPages.push_back(page->gameObject()->name());
         }

@@ -72,6 +72,7 @@ public:
     std::vector<SeenButton> buttons;  // every pressable button on top of whatever it covers
     std::vector<SeenPopup> popups;    // open popups; the top one first
     std::vector<std::string> openPages;  // lobby pages whose body is showing; the top one first
+    std::string topPageText;          // every text the top page shows, joined with spaces
     std::vector<SeenTile> tiles;      // in index order; empty outside the battle
     std::vector<SeenHeroSlot> heroSlots;
     std::vector<SeenButton> skillButtons;  // the heroes' charged skill buttons
