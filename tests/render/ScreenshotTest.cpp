@@ -8,6 +8,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include "render/ScreenshotCheck.h"
+
 #include "Scenes.h"
 #include "engine/platform/Application.h"
 #include "engine/render/FontLibrary.h"
@@ -38,47 +40,10 @@ protected:
         Sprites::Clear();
     }
 
-    /// Draws a frame and compares it with data/<name>.png: every channel of at most 0.5% of the
-    /// pixels may differ by more than 24 (anti-aliasing and font versions), none by more than 96.
+    /// Draws a frame and compares it with data/<name>.png (see render/ScreenshotCheck.h).
     void Check(const std::string& name) {
         Step();
-        renderer->RenderFrame();
-        auto cap = renderer->Capture();
-        ASSERT_TRUE(cap.has_value());
-        std::string stored = std::string(VARNHOLD_TEST_DATA_DIR) + "/" + name + ".png";
-        const char* update = std::getenv("VARNHOLD_UPDATE_SCREENSHOTS");
-        if (update != nullptr && std::string(update) == "1") {
-            ASSERT_TRUE(renderer->SaveScreenshot(stored));
-            GTEST_SKIP() << "rewrote " << stored;
-        }
-        std::string actual = std::string(VARNHOLD_BINARY_DIR) + "/" + name + ".actual.png";
-        SDL_Surface* loaded = IMG_Load(stored.c_str());
-        if (loaded == nullptr) {
-            renderer->SaveScreenshot(actual);
-            FAIL() << stored << " is missing (drawn frame: " << actual << "); run with VARNHOLD_UPDATE_SCREENSHOTS=1 and look at it";
-        }
-        SDL_Surface* want = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        ASSERT_EQ(want->w, cap->width);
-        ASSERT_EQ(want->h, cap->height);
-        size_t off = 0, far = 0;
-        for (int y = 0; y < want->h; ++y) {
-            const auto* row = static_cast<const uint8_t*>(want->pixels) + static_cast<size_t>(y) * want->pitch;
-            for (int x = 0; x < want->w; ++x) {
-                int worst = 0;
-                for (int c = 0; c < 4; ++c) {
-                    int d = std::abs(int(row[x * 4 + c]) - int(cap->rgba[(static_cast<size_t>(y) * cap->width + x) * 4 + c]));
-                    worst = std::max(worst, d);
-                }
-                off += worst > 24;
-                far += worst > 96;
-            }
-        }
-        SDL_FreeSurface(want);
-        size_t total = static_cast<size_t>(cap->width) * cap->height;
-        bool ok = off * 200 <= total && far * 1000 <= total;
-        if (!ok) renderer->SaveScreenshot(actual);
-        EXPECT_TRUE(ok) << name << ": " << off << " pixels differ, " << far << " far off; drawn frame: " << actual;
+        screenshots::ExpectFrameMatches(*renderer, VARNHOLD_TEST_DATA_DIR, name);
     }
 
     std::unique_ptr<SdlRenderer> renderer;

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "render/ScreenshotCheck.h"
 #include "LobbyFixture.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/Sprites.h"
@@ -60,48 +61,11 @@ protected:
         engine::Sprites::Clear();
     }
 
-    /// Draws a frame and compares it with data/<name>.png: at most 0.5% of the pixels may differ
-    /// by more than 24 in some channel, none by more than 96 (anti-aliasing and font versions).
+    /// Draws a frame and compares it with data/<name>.png (see render/ScreenshotCheck.h).
     void Check(const std::string& name) {
         ASSERT_NE(renderer, nullptr);
         Step();
-        renderer->RenderFrame();
-        auto cap = renderer->Capture();
-        ASSERT_TRUE(cap.has_value());
-        const std::string stored = std::string(VARNHOLD_TEST_DATA_DIR) + "/" + name + ".png";
-        const char* update = std::getenv("VARNHOLD_UPDATE_SCREENSHOTS");
-        if (update != nullptr && std::string(update) == "1") {
-            ASSERT_TRUE(renderer->SaveScreenshot(stored));
-            GTEST_SKIP() << "rewrote " << stored;
-        }
-        const std::string actual = std::string(VARNHOLD_BINARY_DIR) + "/" + name + ".actual.png";
-        SDL_Surface* loaded = IMG_Load(stored.c_str());
-        if (loaded == nullptr) {
-            renderer->SaveScreenshot(actual);
-            FAIL() << stored << " is missing (drawn: " << actual << "); run with VARNHOLD_UPDATE_SCREENSHOTS=1 and look at it";
-        }
-        SDL_Surface* want = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        ASSERT_EQ(want->w, cap->width);
-        ASSERT_EQ(want->h, cap->height);
-        size_t off = 0, far = 0;
-        for (int y = 0; y < want->h; ++y) {
-            const auto* row = static_cast<const uint8_t*>(want->pixels) + static_cast<size_t>(y) * want->pitch;
-            for (int x = 0; x < want->w; ++x) {
-                int worst = 0;
-                for (int c = 0; c < 4; ++c) {
-                    const size_t at = (static_cast<size_t>(y) * cap->width + x) * 4 + c;
-                    worst = std::max(worst, std::abs(int(row[x * 4 + c]) - int(cap->rgba[at])));
-                }
-                off += worst > 24;
-                far += worst > 96;
-            }
-        }
-        SDL_FreeSurface(want);
-        const size_t total = static_cast<size_t>(cap->width) * cap->height;
-        const bool ok = off * 200 <= total && far * 1000 <= total;
-        if (!ok) renderer->SaveScreenshot(actual);
-        EXPECT_TRUE(ok) << name << ": " << off << " pixels differ, " << far << " far off; drawn: " << actual;
+        screenshots::ExpectFrameMatches(*renderer, VARNHOLD_TEST_DATA_DIR, name);
     }
 
     std::unique_ptr<engine::SdlRenderer> renderer;
