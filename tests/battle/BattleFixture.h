@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "design/ShippedDocument.h"
 #include "battle/BattleComponents.h"
 #include "battle/BattleHooks.h"
 #include "battle/Fence.h"
@@ -69,17 +70,7 @@ protected:
     }
 
     /// The shipped document, parsed once per run.
-    static const ServerSpecData& ShippedDocument() {
-        static const ServerSpecData doc = [] {
-            std::ifstream in(std::string(VARNHOLD_ASSET_DIR) + "/design/quilmark-spec-1.json");
-            std::stringstream text;
-            text << in.rdbuf();
-            ServerSpecData parsed;
-            EXPECT_TRUE(ServerSpecData::FromJson(text.str(), parsed));
-            return parsed;
-        }();
-        return doc;
-    }
+    static const ServerSpecData& ShippedDocument() { return testdata::ShippedDocument(); }
 
     /// Registers the shipped document after `edit`, then makes a new player on level 1.
     void UseDocument(const std::function<void(ServerSpecData&)>& edit = {}) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "design/ShippedDocument.h"
 #include "battle/BattleComponents.h"
 #include "battle/BattleHooks.h"
 #include "core/CoreComponents.h"
@@ -94,17 +95,7 @@ protected:
         Preference::CloseStore();
     }
 
-    static const ServerSpecData& ShippedDocument() {
-        static const ServerSpecData doc = [] {
-            std::ifstream in(std::string(VARNHOLD_ASSET_DIR) + "/design/quilmark-spec-1.json");
-            std::stringstream text;
-            text << in.rdbuf();
-            ServerSpecData parsed;
-            EXPECT_TRUE(ServerSpecData::FromJson(text.str(), parsed));
-            return parsed;
-        }();
-        return doc;
-    }
+    static const ServerSpecData& ShippedDocument() { return testdata::ShippedDocument(); }
 
     /// The page's layout, initialised as the HUD does at start and opened.
     template <class Page>
