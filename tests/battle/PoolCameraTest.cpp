@@ -74,6 +74,18 @@ TEST_F(Pools, EffectsReturnThemselvesWhenTheirClipEndsOrAfterADelay) {
     EXPECT_TRUE(again->GetComponent<PoolObject>()->isPooled);
 }
 
+TEST_F(Pools, AnEffectReturnsEveryTimeItIsHandedOut) {
+    // The clip restarts each time the effect leaves the pool, so one object serves every use.
+    engine::GameObject* first = manager_->GetObjectFromPool(PoolObjectType::ingame_monster_die, {});
+    for (int use = 0; use < 20; ++use) {
+        engine::GameObject* fx = use == 0 ? first : manager_->GetObjectFromPool(PoolObjectType::ingame_monster_die, {});
+        ASSERT_EQ(fx, first) << "use " << use;
+        StepSeconds(0.6);
+        ASSERT_TRUE(fx->GetComponent<PoolObject>()->isPooled) << "use " << use;
+    }
+    EXPECT_EQ(manager_->GetPool("ingame_monster_die")->poolSize(), 2);
+}
+
 TEST_F(Pools, MisuseIsLoggedAndOtherwiseIgnored) {
     ScopedLogCapture log;
     EXPECT_EQ(manager_->GetObjectFromPool(PoolObjectType::ingame_soldier_new, {}), nullptr);

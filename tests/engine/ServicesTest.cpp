@@ -292,6 +292,24 @@ TEST_F(Animation, TriggersClipEndsAndNextStates) {
     EXPECT_TRUE(log.Contains("no state \"Nope\""));
 }
 
+TEST_F(Animation, ReenablingStartsAgainInTheDefaultStateUnlessPlayChoseOne) {
+    animator->SetTrigger("Attack");
+    StepSeconds(0.5);  // Attack ran to its end and went back to Idle
+    animator->Play("Attack", 1.0f);
+    animator->SetTrigger("Attack");
+    animator->gameObject()->SetActive(false);
+    animator->gameObject()->SetActive(true);
+    EXPECT_TRUE(animator->IsName("Idle"));
+    EXPECT_EQ(animator->normalizedTime(), 0.0f);
+    events.clear();
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"Step"}));  // the stale trigger is gone
+    animator->gameObject()->SetActive(false);
+    animator->Play("Attack");
+    animator->gameObject()->SetActive(true);
+    EXPECT_TRUE(animator->IsName("Attack"));
+}
+
 TEST_F(Animation, ParticleEffectStopsAndActs) {
     GameObject* go = Create("Fx");
     auto* fx = go->AddComponent<ParticleEffect>();

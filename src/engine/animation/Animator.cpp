@@ -34,6 +34,7 @@ void Animator::Play(std::string_view state, float normalizedTime) {
                         "': no state \"" + std::string(state) + "\"");
         return;
     }
+    restartOnEnable_ = false;
     Enter(i, normalizedTime);
 }
 
@@ -43,7 +44,18 @@ void Animator::Enter(int state, float normalizedTime) {
     fromInclusive_ = true;
 }
 
-void Animator::Awake() {
+void Animator::Awake() { EnterDefault(); }
+
+void Animator::OnEnable() {
+    if (!restartOnEnable_) return;
+    restartOnEnable_ = false;
+    triggers_.clear();
+    EnterDefault();
+}
+
+void Animator::OnDisable() { restartOnEnable_ = true; }
+
+void Animator::EnterDefault() {
     if (states.empty()) return;
     int i = defaultState.empty() ? 0 : FindState(defaultState);
     if (i < 0) {

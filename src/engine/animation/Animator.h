@@ -9,6 +9,8 @@
 // An event fires exactly once each time the playhead passes its time (once per loop of a
 // looping clip), then calls every listener and the reflected method of that name on the
 // object's components (SendMessage). Triggers stay set until a transition consumes them.
+// Re-enabling the object starts again in the default state with no triggers (pooled effects
+// replay their clip each time they come out of the pool), unless Play chose a state meanwhile.
 #pragma once
 
 #include <functional>
@@ -77,6 +79,7 @@ public:
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
     /// Enters `state` at once at normalizedTime (events at exactly that time fire on the next update).
+    /// Called while the object is disabled, the state is kept when it is enabled again.
     void Play(std::string_view state, float normalizedTime = 0.0f);
     const std::string& currentStateName() const { return current_ < 0 ? empty_ : states[static_cast<size_t>(current_)].name; }
     bool IsName(std::string_view state) const { return currentStateName() == state; }
@@ -100,10 +103,13 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
     int FindState(std::string_view name) const;
+    void EnterDefault();
     void Enter(int state, float normalizedTime);
     void FireEvents(const AnimatorState& s, float from, float to, bool includeFrom);
     bool ConsumeTrigger();
@@ -111,6 +117,7 @@ private:
     int current_ = -1;      // index into states; -1 = none
     float position_ = 0.0f; // normalized time since entering
     bool fromInclusive_ = false;  // events at exactly position_ still due (just entered)
+    bool restartOnEnable_ = false;  // disabled since the last Awake or Play
     std::vector<std::string> triggers_;
     std::vector<EventListener> listeners_;
     std::string empty_;
