@@ -148,6 +148,18 @@ std::vector<AppFlag> BuildFlags() {
              s.report = std::filesystem::path(v);
              return std::nullopt;
          }},
+        {"--record", "FILE", "write the whole run as a replay to FILE on exit",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return Bad("--record", v, "a file name");
+             s.record = std::filesystem::path(v);
+             return std::nullopt;
+         }},
+        {"--replay", "FILE", "play the replay FILE back (watch it, or --headless to check it); no server needed",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return Bad("--replay", v, "a file name");
+             s.replay = std::filesystem::path(v);
+             return std::nullopt;
+         }},
         {"--help", "", "show this text",
          [](AppSettings& s, std::string_view) -> std::optional<std::string> {
              s.help = true;

@@ -25,6 +25,8 @@ struct AppSettings {
     std::optional<int64_t> resumeAt;          // frame at which it comes back
     bool bot = false;                         // the bot plays, through touches on what is on screen
     std::optional<std::filesystem::path> report;  // JSON figures of the run, written on exit
+    std::optional<std::filesystem::path> record;  // the whole run written as a replay on exit
+    std::optional<std::filesystem::path> replay;  // a replay played back instead of a live run
     bool dev = false;                         // a development run: the device reports isEditor (development panels)
     bool help = false;
 

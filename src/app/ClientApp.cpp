@@ -19,13 +19,18 @@
 #include "engine/time/Clock.h"
 #include "engine/audio/SdlAudioService.h"
 #include "engine/time/Time.h"
-#include "net/HttpTransport.h"
 #include "net/LoopbackReachability.h"
 #include "net/NetworkSettings.h"
 #include "screens/main/MainUI.h"
 #include "design/LanguageTexts.h"
+#include "replay/Session.h"
 
 namespace {
+
+std::filesystem::path AssetDir() {
+    if (const char* assets = std::getenv("VARNHOLD_ASSETS"); assets && *assets) return assets;
+    return VARNHOLD_DEFAULT_ASSET_DIR;
+}
 
 engine::EngineConfig MakeEngineConfig(const AppSettings& settings) {
     engine::EngineConfig config;
@@ -39,9 +44,7 @@ engine::EngineConfig MakeEngineConfig(const AppSettings& settings) {
     config.device = std::make_unique<net::LoopbackReachability>(std::make_unique<engine::SystemDevice>(device),
                                                                 std::vector<std::string>{net.server_REAL, net.titleImage});
     if (settings.seed) config.randomSeed = *settings.seed;
-    if (const char* assets = std::getenv("VARNHOLD_ASSETS"); !assets || !*assets) {
-        config.assetDir = VARNHOLD_DEFAULT_ASSET_DIR;
-    }
+    config.assetDir = AssetDir().string();
     return config;
 }
 
@@ -89,12 +92,23 @@ void AddStopHook(engine::Engine& eng, const AppSettings& settings) {
 
 }  // namespace
 
-int RunClient(const AppSettings& settings) {
-    if (settings.frames == 0 || (settings.seconds && *settings.seconds <= 0)) return 0;
+int RunClient(const AppSettings& asked) {
+    if (asked.frames == 0 || (asked.seconds && *asked.seconds <= 0)) return 0;
 
+    // Every run is recorded; a playback replaces what the command line asked by the run recorded.
+    AppSettings settings = asked;
+    std::string refusal;
+    auto session = replay::Session::Open(settings, AssetDir(), refusal);
+    if (!session) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        return 2;
+    }
     ConfigureNetwork(settings);
     MainUI::autoGuest = settings.autoGuest;
-    engine::Engine eng(MakeEngineConfig(settings));
+    engine::EngineConfig config = MakeEngineConfig(settings);
+    session->Configure(config);
+    engine::Engine eng(std::move(config));
+    session->Attach(eng);
     engine::SdlAudioService::Options audio;
     if (settings.headless) audio.driver = "dummy";  // a headless run goes faster than real time
     engine::Audio::Start(eng, engine::SdlAudioService::Open(audio));
@@ -120,6 +134,7 @@ int RunClient(const AppSettings& settings) {
     AddStopHook(eng, settings);
     AddPauseHook(eng, settings);
     auto view = ClientView::Open(eng, settings);
+    if (view) session->AttachView();
     if (recorder) recorder->AttachDrawEnd();
     if (!view) {
         engine::Audio::Shutdown();
@@ -128,19 +143,8 @@ int RunClient(const AppSettings& settings) {
     }
 
     engine::Scenes::LoadScene(static_cast<int>(Scene::Splash));
-    int exitCode = 0;
-    if (auto step = settings.FrameStep()) {
-        while (!engine::Application::isQuitting()) {
-            // A fixed step outruns the network: while a transfer is under way, each frame gives
-            // it up to one step of real time, as a real-time frame would.
-            if (auto transport = net::HttpTransport::Existing(); transport && transport->InFlight() > 0) {
-                transport->WaitForActivity(*step);
-            }
-            eng.Step(*step);
-        }
-    } else {
-        exitCode = eng.Run();
-    }
+    int exitCode = session->Run(eng);
+    if (!session->Finish() && exitCode == 0) exitCode = 1;
     if (!view->Finish(settings) && exitCode == 0) exitCode = 1;
     if (recorder && !recorder->Write(*settings.report, bot.get()) && exitCode == 0) exitCode = 1;
     view.reset();

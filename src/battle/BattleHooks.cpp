@@ -7,6 +7,10 @@ BattleHooks& BattleHooks::Get() {
     return hooks;
 }
 
+void BattleHooks::LevelEnded(bool cleared) const {
+    if (levelEnded) levelEnded(cleared);
+}
+
 void BattleHooks::ShowVictoryPop(RewardType type, int64_t amount, Action onCompleteHide) const {
     if (showVictoryPop) {
         showVictoryPop(type, amount, std::move(onCompleteHide));

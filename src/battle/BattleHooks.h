@@ -58,12 +58,18 @@ struct BattleHooks {
     /// CoinGetUI.Init(position, coin) on a label taken from the monster_coin_get pool.
     std::function<void(engine::GameObject& label, engine::Vector3 position, int64_t coin)> initCoinGetUI;
 
+    // ---- watchers
+    /// A level ended: cleared (its last monster counted) or lost (the fence fell), before the
+    /// rewards or the defeat popup (replays take the game's digest here).
+    std::function<void(bool cleared)> levelEnded;
+
     /// The process-wide hooks.
     static BattleHooks& Get();
     /// Empties every hook (tests, and a restart that wires them again).
     static void Reset() { Get() = BattleHooks{}; }
 
     // ---- the battle's calls (each does what the game does without the part when its hook is empty)
+    void LevelEnded(bool cleared) const;
     void ShowVictoryPop(RewardType type, int64_t amount, Action onCompleteHide) const;
     void ShowDefeatPop(bool showAdContinue, bool showJewelContinue) const;
     void ShowLevelClearPop(int64_t amount) const;

@@ -206,6 +206,7 @@ void InGameManager::ShowKillReward(engine::Vector3 position, int64_t coin) {
 }
 
 void InGameManager::GetLevelClearReward() {
+    BattleHooks::Get().LevelEnded(true);
     StopAllRoutines();
     DataManager* dm = Data();
     if (dm == nullptr) return;
@@ -273,6 +274,7 @@ void InGameManager::DestroyMonsters() {
 void InGameManager::PostFenceDestroyed(::Fence* destroyed) {
     (void)destroyed;
     isGameOver = true;
+    BattleHooks::Get().LevelEnded(false);
     BattleServices::StopBGM();
     BattleServices::PlaySFX(CommonFX::sfx_ui_level_fail);
     Run::After(1.0f, [] {

@@ -180,8 +180,11 @@ void Engine::RemoveFrameHook(HookId id) {
 void Engine::SetApplicationPaused(bool paused) {
     if (state_->paused == paused) return;
     state_->paused = paused;
+    if (state_->pauseTap) state_->pauseTap(paused);
     Lifecycle::SendPause(paused);
 }
+
+void Engine::SetPauseTap(std::function<void(bool paused)> tap) { state_->pauseTap = std::move(tap); }
 
 Clock& Engine::clock() { return *state_->clock; }
 WallClock& Engine::wallClock() { return *state_->wallClock; }
@@ -229,6 +232,7 @@ void Application::Quit(int exitCode) {
     S().exitCode = exitCode;
 }
 bool Application::isQuitting() { return S().quit; }
+int Application::exitCode() { return S().exitCode; }
 bool Application::isPaused() { return S().paused; }
 
 int Screen::width() { return S().screenWidth; }

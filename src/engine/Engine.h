@@ -73,6 +73,9 @@ public:
     void RemoveFrameHook(HookId id);
     /// Delivers OnApplicationPause(paused) to every active and enabled behaviour (platform layer).
     void SetApplicationPaused(bool paused);
+    /// Sees every change of the application pause before the behaviours hear of it (recording
+    /// a run); empty to remove.
+    void SetPauseTap(std::function<void(bool paused)> tap);
 
     // backends
     Clock& clock();

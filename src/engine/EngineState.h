@@ -45,6 +45,7 @@ struct Engine::State {
     bool quit = false;
     int exitCode = 0;
     bool paused = false;
+    std::function<void(bool)> pauseTap;
     int screenWidth = 720, screenHeight = 1280;
     float dpi = 320.0f;
     int sleepTimeout = -2;

@@ -22,6 +22,11 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+HttpTap*& Tap() {
+    static HttpTap* tap = nullptr;
+    return tap;
+}
+
 }  // namespace
 
 struct HttpRequest::Handles {
@@ -34,6 +39,7 @@ struct HttpRequest::Handles {
 HttpRequest::HttpRequest(std::string method, std::string url) : method_(std::move(method)), url_(std::move(url)) {}
 
 HttpRequest::~HttpRequest() {
+    if (HttpTap* tap = Tap()) tap->Forget(*this);
     if (handles_ && handles_->attached && transport_) transport_->Detach(handles_->easy.get());
 }
 
@@ -62,6 +68,7 @@ void HttpRequest::Send() {
         Fail(*refusal);
         return;
     }
+    if (HttpTap* tap = Tap(); tap != nullptr && tap->Take(*this)) return;
     transport_ = HttpTransport::ForCurrentEngine();
     handles_ = std::make_unique<Handles>();
     handles_->easy.reset(curl_easy_init());
@@ -119,6 +126,17 @@ void HttpRequest::Finish(int curlCode, long status) {
     } else if (status >= 400) {
         error_ = "HTTP/1.1 " + std::to_string(status);
     }
+    if (HttpTap* tap = Tap()) tap->Answered(*this);
+}
+
+void HttpRequest::SetTap(HttpTap* tap) { Tap() = tap; }
+
+void HttpRequest::Deliver(long status, bool networkError, std::string error, std::string body) {
+    done_ = true;
+    status_ = status;
+    networkError_ = networkError;
+    error_ = std::move(error);
+    response_ = std::move(body);
 }
 
 }  // namespace net

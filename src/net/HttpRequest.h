@@ -17,6 +17,21 @@
 namespace net {
 
 class HttpTransport;
+class HttpRequest;
+
+/// Recording and replaying the network: the tap sees every request that is about to reach the
+/// transport and every answer the transport delivers. A replay takes the requests itself (no
+/// transfer starts) and ends them later with HttpRequest::Deliver.
+class HttpTap {
+public:
+    virtual ~HttpTap() = default;
+    /// True when the tap answers this request itself.
+    virtual bool Take(HttpRequest& request) = 0;
+    /// The transport ended a request the tap did not take.
+    virtual void Answered(const HttpRequest& request) = 0;
+    /// A request is destroyed (answered or abandoned).
+    virtual void Forget(const HttpRequest& request) = 0;
+};
 
 class HttpRequest {
 public:
@@ -50,6 +65,11 @@ public:
     const std::string& method() const { return method_; }
     const std::string& url() const { return url_; }
     const std::vector<std::pair<std::string, std::string>>& requestHeaders() const { return headers_; }
+
+    /// The process-wide tap (not owned), or none.
+    static void SetTap(HttpTap* tap);
+    /// Ends a request that the tap took, as the transport would have.
+    void Deliver(long status, bool networkError, std::string error, std::string body);
 
 private:
     friend class HttpTransport;

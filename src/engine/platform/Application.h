@@ -11,6 +11,8 @@ public:
     /// Asks the real-time loop to end after the current frame.
     static void Quit(int exitCode = 0);
     static bool isQuitting();
+    /// The code given to the last Quit (0 before any).
+    static int exitCode();
     /// True while the application is in the background (see Engine::SetApplicationPaused).
     static bool isPaused();
 };

@@ -1,6 +1,7 @@
 #include "engine/ui/Input.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/Debug.h"
 #include "engine/ui/UiState.h"
@@ -71,6 +72,16 @@ bool ApplyTouch(UiState& s, const PendingInput& e, std::set<int>& changed) {
 }  // namespace
 
 namespace detail {
+
+void TapFreshInput(UiState& s) {
+    const auto first = s.queue.begin() + static_cast<std::ptrdiff_t>(std::min(s.carried, s.queue.size()));
+    std::vector<InputEvent> fresh(std::make_move_iterator(first), std::make_move_iterator(s.queue.end()));
+    s.queue.erase(first, s.queue.end());
+    bool dropped = s.dropped;
+    s.tap(fresh, dropped);
+    if (dropped) s.queue.clear();
+    s.queue.insert(s.queue.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+}
 
 void AdvanceInput(UiState& s) {
     std::erase_if(s.touches, [](const Touch& t) { return !IsLive(&t); });
@@ -245,11 +256,15 @@ void Input::InjectText(std::string_view utf8) {
 
 void Input::SetEventPump(std::function<void()> pump) { detail::Ui().pump = std::move(pump); }
 
+void Input::SetInputTap(InputTap tap) { detail::Ui().tap = std::move(tap); }
+
 void Input::ResetInputAxes() {
     UiState* s = detail::TryUi();
     if (s == nullptr) return;
     // Cancel through the queue so the event system sees every finger go (no clicks).
     s->queue.clear();
+    s->carried = 0;
+    s->dropped = true;
     for (const Touch& t : s->touches) {
         if (!IsLive(&t)) continue;
         PendingInput e;

@@ -33,6 +33,18 @@ BASE_ENUM(TouchPhase, int32_t, Began = 0, Moved = 1, Stationary = 2, Ended = 3, 
 BASE_ENUM(KeyCode, int32_t, None = 0, Escape, Return, Backspace, Delete, Tab, Space, LeftArrow, RightArrow,
           UpArrow, DownArrow, Home, End)
 
+/// One queued input event, as backends inject it; recorders keep these and replays queue them again.
+struct InputEvent {
+    enum class Kind { Touch, MouseMove, MouseButton, Scroll, Key, Text };
+    Kind kind = Kind::Touch;
+    int finger = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vector2 position;
+    bool down = false;
+    KeyCode key = KeyCode::None;
+    std::string text;
+};
+
 struct Touch {
     int fingerId = 0;
     Vector2 position;       // screen pixels, origin bottom-left
@@ -82,6 +94,13 @@ public:
     /// Runs at the start of every input phase, before the injected events are applied (the SDL
     /// event pump installs itself here). One pump per engine; empty to remove.
     static void SetEventPump(std::function<void()> pump);
+
+    /// Sees every input phase after the pump (recording and replaying): `fresh` holds the events
+    /// queued since the previous phase, in order, and may be rewritten; `dropped` tells that
+    /// ResetInputAxes threw away the events still waiting from earlier frames, and setting it
+    /// throws them away now. One tap per engine; empty to remove.
+    using InputTap = std::function<void(std::vector<InputEvent>& fresh, bool& dropped)>;
+    static void SetInputTap(InputTap tap);
 
     /// Drops every touch, key and queued event (focus loss, scene tests).
     static void ResetInputAxes();

@@ -26,7 +26,10 @@ UiState& Ui() {
     Watched() = state;
     Engine::Current().AddFrameHook(FramePhase::Input, [state] {
         if (state->pump) state->pump();
+        if (state->tap) TapFreshInput(*state);
+        state->dropped = false;
         AdvanceInput(*state);
+        state->carried = state->queue.size();
         EventSystem::Process();
     });
     return *state;

@@ -15,16 +15,7 @@
 
 namespace engine::detail {
 
-struct PendingInput {
-    enum class Kind { Touch, MouseMove, MouseButton, Scroll, Key, Text };
-    Kind kind = Kind::Touch;
-    int finger = 0;
-    TouchPhase phase = TouchPhase::Began;
-    Vector2 position;
-    bool down = false;
-    KeyCode key = KeyCode::None;
-    std::string text;
-};
+using PendingInput = InputEvent;
 
 struct UiState {
     // input
@@ -38,6 +29,9 @@ struct UiState {
     std::set<KeyCode> held, down, up;
     std::string text;
     std::function<void()> pump;
+    Input::InputTap tap;
+    size_t carried = 0;    // queued events left waiting by the last input phase (they come first)
+    bool dropped = false;  // ResetInputAxes threw the waiting events away since the last input phase
 
     // event system
     float dragThreshold = 10.0f;
@@ -53,6 +47,8 @@ UiState* TryUi();
 /// The state of the running engine, created (and hooked into its input phase) on first use.
 UiState& Ui();
 
+/// Shows the events queued since the last input phase to the tap (which may replace them).
+void TapFreshInput(UiState& s);
 /// Applies queued input for this frame (one input phase).
 void AdvanceInput(UiState& s);
 

@@ -5,6 +5,15 @@
 #include "services/ads/RewardVideoPop.h"
 #include "services/ads/RewardVideoSettings.h"
 
+namespace {
+std::function<bool(bool)>& OutcomeTap() {
+    static std::function<bool(bool)> tap;
+    return tap;
+}
+}  // namespace
+
+void RewardedVideoAd::SetOutcomeTap(std::function<bool(bool filled)> tap) { OutcomeTap() = std::move(tap); }
+
 void RewardedVideoAd::Notify(const Notification& notification) {
     if (notification) notification();
 }
@@ -25,7 +34,9 @@ void RewardedVideoAd::LoadAd(const AdRequest& request, const std::string& adUnit
 engine::Routine RewardedVideoAd::Load() {
     co_await engine::WaitForSecondsRealtime(RewardVideoSettings::Configured().loadSeconds);
     loading_ = false;
-    if (!RewardVideoSettings::Configured().hasFill) {
+    bool filled = RewardVideoSettings::Configured().hasFill;
+    if (OutcomeTap()) filled = OutcomeTap()(filled);
+    if (!filled) {
         if (OnAdFailedToLoad) OnAdFailedToLoad("no fill");
         co_return;
     }

@@ -45,6 +45,10 @@ public:
     /// Opens the video popup with the loaded video; nothing without one.
     void Show();
 
+    /// Sees, and may replace, the outcome of every load (true: a video came); recording and
+    /// replaying a run. Empty to remove.
+    static void SetOutcomeTap(std::function<bool(bool filled)> tap);
+
     // ---- what the service was asked (logs and tests)
     int LoadRequestCount() const { return loadRequestCount_; }
     const std::optional<AdRequest>& LastRequest() const { return lastRequest_; }
