@@ -36,6 +36,7 @@ void Player::Attach(engine::Engine& eng) {
         fresh.clear();
         dropped = false;
         const int64_t frame = engine::Time::frameCount();
+        ApplyScreen(frame, false);
         auto& events = replay_.events;
         while (*inputCursor < events.size() && events[*inputCursor].frame <= frame) {
             const Event& e = events[(*inputCursor)++];
@@ -65,6 +66,17 @@ const Event* Player::Latest(Event::Kind kind, size_t& cursor, int64_t frame) {
     return last;
 }
 
+void Player::ApplyScreen(int64_t frame, bool betweenFrames) {
+    size_t& cursor = screenCursor_[betweenFrames ? 1 : 0];
+    const auto& events = replay_.events;
+    for (; cursor < events.size() && events[cursor].frame <= frame; ++cursor) {
+        const Event& e = events[cursor];
+        if (e.kind == Event::Kind::Screen && e.flag == betweenFrames && e.frame == frame) {
+            engine::Screen::SetSize(e.value, e.height);
+        }
+    }
+}
+
 void Player::BeginFrame() {
     const int64_t frame = engine::Time::frameCount();
     const auto& events = replay_.events;
@@ -92,6 +104,7 @@ std::optional<double> Player::NextStep() {
     if (failure_ || engine::Application::isQuitting()) return std::nullopt;
     const int64_t next = engine::Time::frameCount() + 1;
     if (next > replay_.frames) return std::nullopt;
+    ApplyScreen(next, true);
     if (const Event* e = Latest(Event::Kind::Step, stepCursor_, next)) step_ = e;
     if (step_ != nullptr) return step_->step;
     return replay_.fixedStep > 0 ? replay_.fixedStep : 1.0 / 60.0;

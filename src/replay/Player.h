@@ -51,6 +51,9 @@ public:
 
 private:
     void BeginFrame();
+    /// Sets the screen to its recorded size for `frame`: the changes made between frames, or those
+    /// of the window's events in the input phase.
+    void ApplyScreen(int64_t frame, bool betweenFrames);
     void OnLevelEnded(bool cleared);
     void Fail(int64_t frame, const std::string& what);
     /// Moves `cursor` over the events of `kind` up to `frame`; the last one passed, or null.
@@ -60,6 +63,7 @@ private:
     engine::Engine* engine_ = nullptr;
     std::optional<std::string> failure_;
     size_t nextDigest_ = 0;
+    size_t screenCursor_[2] = {0, 0};  // in the input phase, between frames
     size_t stepCursor_ = 0, clockCursor_ = 0, reachCursor_ = 0, frameCursor_ = 0, adCursor_ = 0;
     const Event* step_ = nullptr;
     const Event* clock_ = nullptr;

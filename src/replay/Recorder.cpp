@@ -9,6 +9,7 @@
 #include "battle/BattleHooks.h"
 #include "core/Preference.h"
 #include "engine/Engine.h"
+#include "engine/platform/Application.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Input.h"
 #include "replay/GameDigest.h"
@@ -93,6 +94,7 @@ void Recorder::Attach(engine::Engine& eng, std::string build, std::vector<DataFi
     replay_.files = std::move(files);
     keeping_ = std::move(keeping);
     engine::Input::SetInputTap([this](std::vector<engine::InputEvent>& fresh, bool& dropped) {
+        CheckScreen(false);
         if (fresh.empty() && !dropped) return;
         Event e;
         e.frame = engine::Time::frameCount();
@@ -121,7 +123,21 @@ void Recorder::Attach(engine::Engine& eng, std::string build, std::vector<DataFi
     eng.AddFrameHook(engine::FramePhase::Render, [this] { KeepDue(false); });
 }
 
+void Recorder::CheckScreen(bool betweenFrames) {
+    const std::pair<int, int> now{engine::Screen::width(), engine::Screen::height()};
+    if (now == screen_) return;
+    screen_ = now;
+    Event e;
+    e.frame = EntryFrame();
+    e.kind = Event::Kind::Screen;
+    e.flag = betweenFrames;
+    e.value = now.first;
+    e.height = now.second;
+    replay_.events.push_back(std::move(e));
+}
+
 void Recorder::NoteStep(double seconds) {
+    CheckScreen(true);
     if (step_ && *step_ == seconds) return;
     step_ = seconds;
     Event e;

@@ -67,6 +67,8 @@ private:
         int64_t writeAt = 0;
     };
     void OnLevelEnded(bool cleared);
+    /// Notes a change of the screen's size: between frames, or in the input phase (a window's resize).
+    void CheckScreen(bool betweenFrames);
     void KeepDue(bool all);
     void Keep(const PendingKeep& keep);
 
@@ -80,6 +82,7 @@ private:
     bool clockKnown_ = false;
     std::optional<int32_t> reach_;
     std::optional<double> step_;
+    std::pair<int, int> screen_{-1, -1};
     std::vector<PendingKeep> keeps_;
     bool outgrown_ = false;
 };

@@ -173,6 +173,11 @@ void WriteEvents(Writer& w, const std::vector<Event>& events) {
                 break;
             case Event::Kind::Reach: w.Int(e.value); break;
             case Event::Kind::Step: WriteStep(w, e.step); break;
+            case Event::Kind::Screen:
+                w.U8(e.flag ? 1 : 0);
+                w.Int(e.value);
+                w.Int(e.height);
+                break;
         }
     }
 }
@@ -187,7 +192,7 @@ bool ReadEvents(Reader& r, std::vector<Event>& events) {
         frame += r.Int();
         e.frame = frame;
         const uint8_t kind = r.U8();
-        if (kind < 1 || kind > static_cast<uint8_t>(Event::Kind::Step)) return false;
+        if (kind < 1 || kind > static_cast<uint8_t>(Event::Kind::Screen)) return false;
         e.kind = static_cast<Event::Kind>(kind);
         switch (e.kind) {
             case Event::Kind::Input: {
@@ -213,6 +218,11 @@ bool ReadEvents(Reader& r, std::vector<Event>& events) {
                 break;
             case Event::Kind::Reach: e.value = static_cast<int32_t>(r.Int()); break;
             case Event::Kind::Step: e.step = ReadStep(r); break;
+            case Event::Kind::Screen:
+                e.flag = r.U8() != 0;
+                e.value = static_cast<int32_t>(r.Int());
+                e.height = static_cast<int32_t>(r.Int());
+                break;
         }
         events.push_back(std::move(e));
     }

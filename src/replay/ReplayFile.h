@@ -26,12 +26,13 @@ struct DataFile {
 };
 
 struct Event {
-    enum class Kind : uint8_t { Input = 1, Pause, Http, Ad, Clock, Reach, Step };
+    enum class Kind : uint8_t { Input = 1, Pause, Http, Ad, Clock, Reach, Step, Screen };
     int64_t frame = 0;  // the frame whose logic first sees it
     Kind kind = Kind::Input;
     // Input: the events queued for this frame; `flag`: earlier waiting events were dropped
     std::vector<engine::InputEvent> input;
-    // Pause: paused; Ad: a video came; Http: a transport failure
+    // Pause: paused; Ad: a video came; Http: a transport failure; Screen: changed between frames
+    // (before the frame starts) rather than by the window's events (in its input phase)
     bool flag = false;
     // Http: the n-th request that reached the transport (from 0), its status, error text and body
     uint32_t seq = 0;
@@ -41,8 +42,9 @@ struct Event {
     // Clock: UTC in microseconds and the local offset in seconds
     int64_t micros = 0;
     int32_t offset = 0;
-    // Reach: the device's reachability (engine::NetworkReachability)
+    // Reach: the device's reachability (engine::NetworkReachability); Screen: the width
     int32_t value = 0;
+    int32_t height = 0;  // Screen: the height
     // Step: seconds per frame from this frame on
     double step = 0;
 };

@@ -82,6 +82,13 @@ replay::Replay Sample() {
         e.step = step;
         r.events.push_back(e);
     }
+    Event screen;
+    screen.frame = 46;
+    screen.kind = Event::Kind::Screen;
+    screen.flag = true;
+    screen.value = 450;
+    screen.height = 800;
+    r.events.push_back(screen);
     replay::LevelDigest d;
     d.frame = 900;
     d.level = 4;
@@ -147,6 +154,7 @@ TEST(ReplayFile, EveryEventKindReadsBackAsWritten) {
             EXPECT_EQ(a.offset, b.offset);
         }
         EXPECT_EQ(a.value, b.value);
+        EXPECT_EQ(a.height, b.height);
         EXPECT_EQ(a.step, b.step);  // bit for bit: a playback steps exactly as the run did
     }
     EXPECT_EQ(back.digests, r.digests);

@@ -118,6 +118,29 @@ TEST(ReplayProgram, ABotSessionPlaysBackHeadlessToTheSameDigestsTwiceWithoutTheS
     EXPECT_EQ(Lines(level.out, "level end: "), ends);
 }
 
+TEST(ReplayProgram, ARealTimeWindowSessionPlaysBackHeadless) {
+    // A window's frames have lengths of their own and its screen another size than a headless
+    // run's: both come with the recording.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LSAN_OPTIONS", "detect_leaks=0", 1);  // the video driver's own allocations
+    nettest::TempDir dir;
+    nettest::GameServer server;
+    const Outcome recorded = Launch(dir.Path(), "window",
+                                    {"--bot", "--seconds", "30", "--seed", "9", "--data-dir", (dir.Path() / "home").string(),
+                                     "--server", server.Host(), "--cdn", server.Host(), "--record",
+                                     (dir.Path() / "run.vrp").string()});
+    server.Stop();
+    unsetenv("LSAN_OPTIONS");
+    ASSERT_EQ(recorded.rc, 0) << recorded.err;
+    const std::vector<std::string> ends = Lines(recorded.out, "level end: ");
+    ASSERT_FALSE(ends.empty()) << recorded.out;
+    const replay::Replay file = Load(dir.Path() / "run.vrp");
+    EXPECT_EQ(file.fixedStep, 0.0);
+    const Outcome played = Launch(dir.Path(), "play", {"--headless", "--replay", (dir.Path() / "run.vrp").string()});
+    EXPECT_EQ(played.rc, 0) << played.out << played.err;
+    EXPECT_EQ(Lines(played.out, "level end: "), ends);
+}
+
 TEST(ReplayProgram, AChangedEventStreamIsCaughtAtTheLevelEndThatFollowsTheChange) {
     nettest::TempDir dir;
     const Outcome recorded = RecordBotSession(dir.Path(), {70});
