@@ -76,6 +76,21 @@ void Prune(const fs::path& folder, size_t maxFiles, uintmax_t maxBytes, const st
 
 }  // namespace
 
+std::string RedactSecrets(std::string body) {
+    // A login answer's token signs every later request; a playback sends none, so any text will do.
+    static constexpr std::string_view KEY = "\"token\"";
+    for (size_t at = body.find(KEY); at != std::string::npos; at = body.find(KEY, at + KEY.size())) {
+        size_t i = at + KEY.size();
+        while (i < body.size() && (body[i] == ' ' || body[i] == ':' || body[i] == '\n' || body[i] == '\t')) ++i;
+        if (i >= body.size() || body[i] != '"') continue;
+        size_t end = i + 1;
+        while (end < body.size() && body[end] != '"') end += body[end] == '\\' ? 2 : 1;
+        if (end >= body.size()) break;
+        body.replace(i + 1, end - i - 1, "recorded");
+    }
+    return body;
+}
+
 Recorder::Recorder(Replay header) : replay_(std::move(header)) {}
 
 Recorder::~Recorder() {
@@ -193,7 +208,7 @@ void Recorder::Answered(const net::HttpRequest& request) {
     e.status = request.responseCode();
     e.flag = request.isNetworkError();
     e.error = request.error();
-    e.body = request.downloadedData();
+    e.body = RedactSecrets(request.downloadedData());
     replay_.events.push_back(std::move(e));
     inFlight_.erase(it);
 }

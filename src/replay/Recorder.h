@@ -34,6 +34,9 @@ struct Keeping {
     int64_t framesAfterEnd = 120;        // frames of what follows a level's end kept with it
 };
 
+/// `body` with the values of its "token" members replaced, so that a replay holds no credential.
+std::string RedactSecrets(std::string body);
+
 class Recorder final : public Timeline, public net::HttpTap {
 public:
     /// `header`: seed, step and hosts.

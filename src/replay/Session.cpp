@@ -13,6 +13,9 @@
 #include <thread>
 
 #include "base/Debug.h"
+#include "core/Extensions.h"
+#include "core/Pref.h"
+#include "core/PrefsStore.h"
 #include "engine/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
@@ -54,13 +57,56 @@ int32_t ShippedDesignVersion(const fs::path& assetDir) {
     return best;
 }
 
+/// A made-up folder in the temporary directory, removed with the object.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "varnhold-replay-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+/// The preference store's files with the guest id (the player's login) replaced: a playback
+/// needs only to know that there is one. Empty when the store cannot be copied.
+std::vector<DataFile> RedactedPreferences(const fs::path& dir) {
+    TempFolder copy;
+    std::error_code ec;
+    const std::string base(PrefsStore::FILE_NAME);
+    if (copy.path().empty() || !fs::exists(dir / base, ec)) return {};
+    for (const char* suffix : {"", "-wal"}) {
+        if (fs::exists(dir / (base + suffix), ec)) fs::copy_file(dir / (base + suffix), copy.path() / (base + suffix), ec);
+    }
+    if (ec) return {};
+    {
+        std::unique_ptr<PrefsStore> store = PrefsStore::Open(copy.path());
+        const std::string key(base::EnumName(Pref::GUEST_ID));
+        if (auto id = store->GetString(key); id && !id->empty()) store->SetString(key, Extensions::Compress("recorded"));
+    }  // closing folds the write-ahead log into the file
+    std::vector<DataFile> files;
+    for (const char* suffix : {"", "-wal"}) {
+        if (auto bytes = ReadAll(copy.path() / (base + suffix))) files.push_back({base + suffix, std::move(*bytes)});
+    }
+    return files;
+}
+
 /// The files of the player's data folder that the game reads (its own outputs and folders left out).
 std::vector<DataFile> ReadDataFolder(const fs::path& dir) {
-    std::vector<DataFile> files;
+    std::vector<DataFile> files = RedactedPreferences(dir);
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();
         if (!entry.is_regular_file(ec) || name == "analytics.jsonl" || name.ends_with(".part")) continue;
+        if (name.starts_with(PrefsStore::FILE_NAME)) continue;
         if (entry.file_size(ec) > MAX_DATA_FILE) {
             Debug::LogWarning("replay: " + name + " is too large to carry; a playback starts without it");
             continue;
@@ -71,7 +117,7 @@ std::vector<DataFile> ReadDataFolder(const fs::path& dir) {
     return files;
 }
 
-/// A new folder holding the files; none (logged) when it cannot be made.
+/// A new folder holding the files; none when it cannot be made.
 std::optional<fs::path> MakeScratch(const std::vector<DataFile>& files) {
     std::string pattern = (fs::temp_directory_path() / "varnhold-replay-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;

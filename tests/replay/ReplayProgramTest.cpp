@@ -12,6 +12,9 @@
 #include <sstream>
 
 #include "NetTestSupport.h"
+#include "base/Deflate.h"
+#include "core/Extensions.h"
+#include "core/PrefsStore.h"
 #include "replay/ReplayFile.h"
 
 namespace fs = std::filesystem;
@@ -90,6 +93,27 @@ TEST(ReplayProgram, ABotSessionPlaysBackHeadlessToTheSameDigestsTwiceWithoutTheS
     EXPECT_EQ(file.digests.size(), ends.size());
     EXPECT_EQ(file.seed, 5u);
     EXPECT_GE(file.files.size(), 2u);  // the data folder as it was at the start (preferences, device id)
+    // Without the player's login: the guest id and the session's token are replaced.
+    {
+        nettest::TempDir prefs;
+        for (const replay::DataFile& f : file.files) {
+            if (f.name.starts_with("prefs.db")) WriteBytes(prefs.Path() / f.name, f.bytes);
+        }
+        const std::string key = "GUEST_ID";
+        EXPECT_EQ(Extensions::Decompress(PrefsStore::Open(prefs.Path())->GetString(key).value_or("")), "recorded");
+        const std::string real = Extensions::Decompress(PrefsStore::Open(dir.Path() / "home")->GetString(key).value_or(""));
+        EXPECT_EQ(real.size(), 36u);
+        // Not even in the store's free pages.
+        const std::string raw = *base::InflateRaw(nettest::ReadFile(dir.Path() / "run.vrp").substr(32));
+        EXPECT_EQ(raw.find(Extensions::Compress(real)), std::string::npos);
+        bool login = false;
+        for (const replay::Event& e : file.events) {
+            if (e.body.find("\"token\"") == std::string::npos) continue;
+            login = true;
+            EXPECT_NE(e.body.find("\"token\":\"recorded\""), std::string::npos) << e.body;
+        }
+        EXPECT_TRUE(login);
+    }
 
     const auto home = Files(dir.Path() / "home");
     const std::string play = (dir.Path() / "run.vrp").string();

@@ -1,6 +1,7 @@
 // What a recording keeps in the data folder: the last levels of its session (each playable up to
 // a little after its end, watched from the level's start), every lost level apart, and a folder
-// that stays within its bounds by dropping the oldest files first.
+// that stays within its bounds by dropping the oldest files first. And what it leaves out: the
+// login token of the server's answers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,6 +107,20 @@ TEST_F(Keeping, AFullFolderDropsTheOldestFilesFirst) {
     EXPECT_EQ(names[0], "20250101-000000-00000100-lv1-cleared.vrp");
     EXPECT_TRUE(names[1].starts_with("20261226-100000-"));
     EXPECT_EQ(names[2], "notes.txt");
+}
+
+TEST(RecorderSecrets, TokensOfAnswersAreReplaced) {
+    const struct {
+        const char* body;
+        const char* kept;
+    } cases[] = {
+        {R"({"code":200,"data":{"token":"918fc905","uid":1}})", R"({"code":200,"data":{"token":"recorded","uid":1}})"},
+        {R"({"token" : "a\"b", "x": {"token":""}})", R"({"token" : "recorded", "x": {"token":"recorded"}})"},
+        {R"({"token": 5, "tokens": "left"})", R"({"token": 5, "tokens": "left"})"},
+        {R"({"data":null})", R"({"data":null})"},
+        {R"({"token":"cut short)", R"({"token":"cut short)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(replay::RedactSecrets(c.body), c.kept) << c.body;
 }
 
 }  // namespace
