@@ -116,14 +116,14 @@ void Recorder::Attach(engine::Engine& eng, std::string build, std::vector<DataFi
         e.kind = Event::Kind::Input;
         e.flag = dropped;
         e.input = fresh;
-        replay_.events.push_back(std::move(e));
+        Add(e);
     });
     eng.SetPauseTap([this](bool paused) {
         Event e;
         e.frame = EntryFrame();
         e.kind = Event::Kind::Pause;
         e.flag = paused;
-        replay_.events.push_back(std::move(e));
+        Add(e);
     });
     net::HttpRequest::SetTap(this);
     RewardedVideoAd::SetOutcomeTap([this](bool filled) {
@@ -131,7 +131,7 @@ void Recorder::Attach(engine::Engine& eng, std::string build, std::vector<DataFi
         e.frame = EntryFrame();
         e.kind = Event::Kind::Ad;
         e.flag = filled;
-        replay_.events.push_back(std::move(e));
+        Add(e);
         return filled;
     });
     BattleHooks::Get().levelEnded = [this](bool cleared) { OnLevelEnded(cleared); };
@@ -148,7 +148,7 @@ void Recorder::CheckScreen(bool betweenFrames) {
     e.flag = betweenFrames;
     e.value = now.first;
     e.height = now.second;
-    replay_.events.push_back(std::move(e));
+    Add(e);
 }
 
 void Recorder::NoteStep(double seconds) {
@@ -159,7 +159,7 @@ void Recorder::NoteStep(double seconds) {
     e.frame = EntryFrame();
     e.kind = Event::Kind::Step;
     e.step = seconds;
-    replay_.events.push_back(std::move(e));
+    Add(e);
 }
 
 std::pair<int64_t, int32_t> Recorder::Clock(const engine::WallClock& real) {
@@ -176,7 +176,7 @@ std::pair<int64_t, int32_t> Recorder::Clock(const engine::WallClock& real) {
     e.kind = Event::Kind::Clock;
     e.micros = now.first;
     e.offset = now.second;
-    replay_.events.push_back(std::move(e));
+    Add(e);
     return clock_;
 }
 
@@ -188,7 +188,7 @@ engine::NetworkReachability Recorder::Reach(engine::DeviceBackend& real) {
         e.frame = EntryFrame();
         e.kind = Event::Kind::Reach;
         e.value = *reach_;
-        replay_.events.push_back(std::move(e));
+        Add(e);
     }
     return now;
 }
@@ -209,20 +209,23 @@ void Recorder::Answered(const net::HttpRequest& request) {
     e.flag = request.isNetworkError();
     e.error = request.error();
     e.body = RedactSecrets(request.downloadedData());
-    replay_.events.push_back(std::move(e));
+    Add(e);
     inFlight_.erase(it);
 }
 
 void Recorder::Forget(const net::HttpRequest& request) { inFlight_.erase(&request); }
 
-Replay Recorder::Snapshot() const {
-    Replay out = replay_;
-    out.frames = engine::Engine::TryCurrent() != nullptr ? engine::Time::frameCount() : 0;
-    if (engine::Engine::TryCurrent() != nullptr) out.design = Preference::LoadPreference(Pref::SPEC_VERSION, 0);
-    return out;
+std::string Recorder::Bytes(int64_t watchFrom) const {
+    Replay header = replay_;
+    header.watchFrom = watchFrom;
+    if (engine::Engine::TryCurrent() != nullptr) {
+        header.frames = engine::Time::frameCount();
+        header.design = Preference::LoadPreference(Pref::SPEC_VERSION, 0);
+    }
+    return Encode(header, events_);
 }
 
-bool Recorder::Write(const fs::path& file) const { return WriteFile(file, Encode(Snapshot())); }
+bool Recorder::Write(const fs::path& file) const { return WriteFile(file, Bytes()); }
 
 void Recorder::OnLevelEnded(bool cleared) {
     const int64_t frame = engine::Time::frameCount();
@@ -246,10 +249,8 @@ void Recorder::KeepDue(bool all) {
 }
 
 void Recorder::Keep(const PendingKeep& keep) {
-    Replay r = Snapshot();
-    r.watchFrom = keep.watchFrom;
     // Digests of later levels that ended in the kept frames stay with it: they are checked too.
-    const std::string bytes = Encode(r);
+    const std::string bytes = Bytes(keep.watchFrom);
     const Keeping& k = *keeping_;
     if (bytes.size() > k.maxBytes / 4) {
         if (!outgrown_) Debug::LogWarning("replay: the session's replay outgrew the size kept; its levels are no longer kept");

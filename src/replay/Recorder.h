@@ -50,8 +50,8 @@ public:
     void Attach(engine::Engine& eng, std::string build, std::vector<DataFile> files, std::optional<Keeping> keeping);
     /// The step of the frame about to run (real-time frames differ one from the next).
     void NoteStep(double seconds);
-    /// The run so far, to play back up to the last frame run.
-    Replay Snapshot() const;
+    /// The run so far as a replay file, to play back up to the last frame run.
+    std::string Bytes(int64_t watchFrom = 0) const;
     /// Writes the run so far; false (logged) when the file cannot be written.
     bool Write(const std::filesystem::path& file) const;
     /// Writes the levels still waiting to be kept (the session ends).
@@ -72,10 +72,12 @@ private:
     void OnLevelEnded(bool cleared);
     /// Notes a change of the screen's size: between frames, or in the input phase (a window's resize).
     void CheckScreen(bool betweenFrames);
+    void Add(const Event& event) { events_.Add(event); }
     void KeepDue(bool all);
     void Keep(const PendingKeep& keep);
 
-    Replay replay_;
+    Replay replay_;       // the header and the digests
+    EventStream events_;  // the events so far
     std::optional<Keeping> keeping_;
     engine::Engine* engine_ = nullptr;
     uint32_t nextSeq_ = 0;

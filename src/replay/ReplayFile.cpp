@@ -18,6 +18,8 @@ constexpr uint64_t MAX_RAW_SIZE = uint64_t{1} << 30;
 
 class Writer {
 public:
+    Writer() : out_(own_) {}
+    explicit Writer(std::string& out) : out_(out) {}
     void U8(uint8_t v) { out_.push_back(static_cast<char>(v)); }
     void Var(uint64_t v) {
         while (v >= 0x80) {
@@ -39,7 +41,8 @@ public:
     std::string& out() { return out_; }
 
 private:
-    std::string out_;
+    std::string own_;
+    std::string& out_;
 };
 
 /// Reads what Writer wrote; past the end every read returns 0 and `ok` turns false.
@@ -142,46 +145,6 @@ double ReadStep(Reader& r) {
     return r.F64();
 }
 
-void WriteEvents(Writer& w, const std::vector<Event>& events) {
-    w.Var(events.size());
-    int64_t frame = 0, micros = 0;
-    int32_t offset = 0;
-    for (const Event& e : events) {
-        w.Int(e.frame - frame);
-        frame = e.frame;
-        w.U8(static_cast<uint8_t>(e.kind));
-        switch (e.kind) {
-            case Event::Kind::Input:
-                w.U8(e.flag ? 1 : 0);
-                w.Var(e.input.size());
-                for (const auto& in : e.input) WriteInput(w, in);
-                break;
-            case Event::Kind::Pause:
-            case Event::Kind::Ad: w.U8(e.flag ? 1 : 0); break;
-            case Event::Kind::Http:
-                w.Var(e.seq);
-                w.Int(e.status);
-                w.U8(e.flag ? 1 : 0);
-                w.Str(e.error);
-                w.Str(e.body);
-                break;
-            case Event::Kind::Clock:
-                w.Int(e.micros - micros);
-                w.Int(int64_t{e.offset} - offset);
-                micros = e.micros;
-                offset = e.offset;
-                break;
-            case Event::Kind::Reach: w.Int(e.value); break;
-            case Event::Kind::Step: WriteStep(w, e.step); break;
-            case Event::Kind::Screen:
-                w.U8(e.flag ? 1 : 0);
-                w.Int(e.value);
-                w.Int(e.height);
-                break;
-        }
-    }
-}
-
 bool ReadEvents(Reader& r, std::vector<Event>& events) {
     const uint64_t count = r.Count();
     events.reserve(count);
@@ -247,6 +210,43 @@ std::string Hex(uint64_t v) {
 
 }  // namespace
 
+void EventStream::Add(const Event& e) {
+    Writer w(bytes_);
+    count_ += 1;
+    w.Int(e.frame - frame_);
+    frame_ = e.frame;
+    w.U8(static_cast<uint8_t>(e.kind));
+    switch (e.kind) {
+        case Event::Kind::Input:
+            w.U8(e.flag ? 1 : 0);
+            w.Var(e.input.size());
+            for (const auto& in : e.input) WriteInput(w, in);
+            break;
+        case Event::Kind::Pause:
+        case Event::Kind::Ad: w.U8(e.flag ? 1 : 0); break;
+        case Event::Kind::Http:
+            w.Var(e.seq);
+            w.Int(e.status);
+            w.U8(e.flag ? 1 : 0);
+            w.Str(e.error);
+            w.Str(e.body);
+            break;
+        case Event::Kind::Clock:
+            w.Int(e.micros - micros_);
+            w.Int(int64_t{e.offset} - offset_);
+            micros_ = e.micros;
+            offset_ = e.offset;
+            break;
+        case Event::Kind::Reach: w.Int(e.value); break;
+        case Event::Kind::Step: WriteStep(w, e.step); break;
+        case Event::Kind::Screen:
+            w.U8(e.flag ? 1 : 0);
+            w.Int(e.value);
+            w.Int(e.height);
+            break;
+    }
+}
+
 std::string LevelDigest::Text() const {
     return "frame " + std::to_string(frame) + " level " + std::to_string(level) + (cleared ? " cleared" : " lost") +
            " coins " + std::to_string(coins) + " board " + Hex(board) + " monsters " + std::to_string(monsterCount) +
@@ -271,6 +271,12 @@ std::string LevelDigest::Difference(const LevelDigest& recorded) const {
 }
 
 std::string Encode(const Replay& r) {
+    EventStream events;
+    for (const Event& e : r.events) events.Add(e);
+    return Encode(r, events);
+}
+
+std::string Encode(const Replay& r, const EventStream& events) {
     Writer w;
     w.Str(r.build);
     w.Int(r.design);
@@ -286,7 +292,8 @@ std::string Encode(const Replay& r) {
         w.Str(f.name);
         w.Str(f.bytes);
     }
-    WriteEvents(w, r.events);
+    w.Var(events.count());
+    w.out() += events.bytes();
     w.Var(r.digests.size());
     for (const LevelDigest& d : r.digests) {
         w.Int(d.frame);

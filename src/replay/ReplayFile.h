@@ -81,7 +81,23 @@ struct Replay {
     std::vector<LevelDigest> digests;
 };
 
+/// Events encoded as they come: a recording holds its events this way (a few bytes each).
+class EventStream {
+public:
+    void Add(const Event& event);
+    size_t count() const { return count_; }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+    size_t count_ = 0;
+    int64_t frame_ = 0, micros_ = 0;
+    int32_t offset_ = 0;
+};
+
 std::string Encode(const Replay& replay);
+/// `header` with the events of `events` (those of `header` are left out).
+std::string Encode(const Replay& header, const EventStream& events);
 
 struct Decoded {
     std::optional<Replay> replay;

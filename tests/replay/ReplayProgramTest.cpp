@@ -85,7 +85,7 @@ Outcome RecordBotSession(const fs::path& dir, std::vector<int> seconds) {
 TEST(ReplayProgram, ABotSessionPlaysBackHeadlessToTheSameDigestsTwiceWithoutTheServer) {
     nettest::TempDir dir;
     // A returning player: the first session leaves the data that the recorded one starts from.
-    const Outcome recorded = RecordBotSession(dir.Path(), {20, 180});
+    const Outcome recorded = RecordBotSession(dir.Path(), {10, 120});
     ASSERT_EQ(recorded.rc, 0) << recorded.err;
     const std::vector<std::string> ends = Lines(recorded.out, "level end: ");
     ASSERT_GE(ends.size(), 3u) << recorded.out;
@@ -127,19 +127,22 @@ TEST(ReplayProgram, ABotSessionPlaysBackHeadlessToTheSameDigestsTwiceWithoutTheS
     EXPECT_EQ(second.err, first.err);
     EXPECT_EQ(Files(dir.Path() / "home"), home) << "a playback wrote to the player's data folder";
 
-    // The session's last three levels were kept; the last of them plays back too.
+    // The session's last three levels were kept; each plays back on its own (the first of them here).
     std::vector<fs::path> kept;
     for (const auto& e : fs::directory_iterator(dir.Path() / "home" / "replays")) {
         if (e.is_regular_file()) kept.push_back(e.path());
     }
     std::sort(kept.begin(), kept.end());
     ASSERT_EQ(kept.size(), 3u);
-    const replay::Replay last = Load(kept.back());
-    EXPECT_EQ(last.digests.back(), file.digests.back());
-    EXPECT_EQ(last.watchFrom, file.digests[file.digests.size() - 2].frame);
-    const Outcome level = Launch(dir.Path(), "level", {"--headless", "--replay", kept.back().string()});
-    EXPECT_EQ(level.rc, 0) << level.out;
-    EXPECT_EQ(Lines(level.out, "level end: "), ends);
+    EXPECT_EQ(Load(kept.back()).digests.back(), file.digests.back());
+    const size_t firstKept = ends.size() - 3;  // the level of the first kept file
+    const replay::Replay level = Load(kept.front());
+    const size_t upTo = level.digests.size();
+    EXPECT_EQ(level.digests.back(), file.digests[firstKept]);
+    EXPECT_EQ(level.watchFrom, firstKept == 0 ? 0 : file.digests[firstKept - 1].frame);  // watched from the level's start
+    const Outcome played = Launch(dir.Path(), "level", {"--headless", "--replay", kept.front().string()});
+    EXPECT_EQ(played.rc, 0) << played.out;
+    EXPECT_EQ(Lines(played.out, "level end: "), std::vector<std::string>(ends.begin(), ends.begin() + upTo));
 }
 
 TEST(ReplayProgram, ARealTimeWindowSessionPlaysBackHeadless) {
