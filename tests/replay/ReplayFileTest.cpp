@@ -23,9 +23,14 @@ replay::Replay Sample() {
     r.frames = 5000;
     r.files = {{"device_id", "0b8a-…\n"}, {"prefs.db", std::string("\0\1\2SQLite", 9)}};
 
-    Event touch;
-    touch.frame = 3;
-    touch.kind = Event::Kind::Input;
+    // Adds an event of `kind` at `frame`; the caller fills its fields.
+    auto add = [&r](int64_t frame, Event::Kind kind) -> Event& {
+        Event& e = r.events.emplace_back();
+        e.frame = frame;
+        e.kind = kind;
+        return e;
+    };
+    Event& touch = add(3, Event::Kind::Input);
     touch.flag = true;
     engine::InputEvent down;
     down.kind = engine::InputEvent::Kind::Touch;
@@ -40,55 +45,29 @@ replay::Replay Sample() {
     text.kind = engine::InputEvent::Kind::Text;
     text.text = "닉네임";
     touch.input = {down, key, text};
-    r.events.push_back(touch);
 
-    Event pause;
-    pause.frame = 3;
-    pause.kind = Event::Kind::Pause;
-    pause.flag = true;
-    r.events.push_back(pause);
-    Event http;
-    http.frame = 40;
-    http.kind = Event::Kind::Http;
+    add(3, Event::Kind::Pause).flag = true;
+    Event& http = add(40, Event::Kind::Http);
     http.seq = 7;
     http.status = 503;
     http.error = "HTTP/1.1 503";
     http.body = std::string(3000, 'x') + "{\"data\":null}";
-    r.events.push_back(http);
-    Event ad;
-    ad.frame = 41;
-    ad.kind = Event::Kind::Ad;
-    ad.flag = false;
-    r.events.push_back(ad);
+    add(41, Event::Kind::Ad).flag = false;
     // The calendar going backwards and the time zone changing are kept as they were.
     for (auto [frame, micros, offset] : {std::tuple{41, 1766700000123456LL, 32400}, std::tuple{42, 1766699000000000LL, -3600}}) {
-        Event clock;
-        clock.frame = frame;
-        clock.kind = Event::Kind::Clock;
+        Event& clock = add(frame, Event::Kind::Clock);
         clock.micros = micros;
         clock.offset = offset;
-        r.events.push_back(clock);
     }
-    Event reach;
-    reach.frame = 42;
-    reach.kind = Event::Kind::Reach;
-    reach.value = 0;
-    r.events.push_back(reach);
+    add(42, Event::Kind::Reach).value = 0;
     // A real-time frame (whole microseconds) and a fixed step that is not one.
     for (auto [frame, step] : {std::pair{43, 0.016683}, std::pair{44, 1.0 / 60.0}, std::pair{45, 0.0}}) {
-        Event e;
-        e.frame = frame;
-        e.kind = Event::Kind::Step;
-        e.step = step;
-        r.events.push_back(e);
+        add(frame, Event::Kind::Step).step = step;
     }
-    Event screen;
-    screen.frame = 46;
-    screen.kind = Event::Kind::Screen;
+    Event& screen = add(46, Event::Kind::Screen);
     screen.flag = true;
     screen.value = 450;
     screen.height = 800;
-    r.events.push_back(screen);
     replay::LevelDigest d;
     d.frame = 900;
     d.level = 4;
