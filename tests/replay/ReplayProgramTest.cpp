@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <future>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -116,9 +118,22 @@ TEST(ReplayProgram, ABotSessionPlaysBackHeadlessToTheSameDigestsTwiceWithoutTheS
     }
 
     const auto home = Files(dir.Path() / "home");
+    std::vector<fs::path> kept;
+    for (const auto& e : fs::directory_iterator(dir.Path() / "home" / "replays")) {
+        if (e.is_regular_file()) kept.push_back(e.path());
+    }
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(kept.size(), 3u);  // the session's last three levels
+
+    // The recording played twice, and the first kept level on its own, side by side.
     const std::string play = (dir.Path() / "run.vrp").string();
-    const Outcome first = Launch(dir.Path(), "play1", {"--headless", "--replay", play});
-    const Outcome second = Launch(dir.Path(), "play2", {"--headless", "--replay", play});
+    auto launch = [&dir](const char* name, const std::string& replayFile) {
+        return std::async(std::launch::async, [&dir, name, replayFile] {
+            return Launch(dir.Path(), name, {"--headless", "--replay", replayFile});
+        });
+    };
+    auto runs = std::array{launch("play1", play), launch("play2", play), launch("level", kept.front().string())};
+    const Outcome first = runs[0].get(), second = runs[1].get(), played = runs[2].get();
     ASSERT_EQ(first.rc, 0) << first.out << first.err;
     EXPECT_EQ(Lines(first.out, "level end: "), ends);
     EXPECT_EQ(Lines(first.out, "replay matches: ").size(), 1u) << first.out;
@@ -127,20 +142,12 @@ TEST(ReplayProgram, ABotSessionPlaysBackHeadlessToTheSameDigestsTwiceWithoutTheS
     EXPECT_EQ(second.err, first.err);
     EXPECT_EQ(Files(dir.Path() / "home"), home) << "a playback wrote to the player's data folder";
 
-    // The session's last three levels were kept; each plays back on its own (the first of them here).
-    std::vector<fs::path> kept;
-    for (const auto& e : fs::directory_iterator(dir.Path() / "home" / "replays")) {
-        if (e.is_regular_file()) kept.push_back(e.path());
-    }
-    std::sort(kept.begin(), kept.end());
-    ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(Load(kept.back()).digests.back(), file.digests.back());
     const size_t firstKept = ends.size() - 3;  // the level of the first kept file
     const replay::Replay level = Load(kept.front());
     const size_t upTo = level.digests.size();
     EXPECT_EQ(level.digests.back(), file.digests[firstKept]);
     EXPECT_EQ(level.watchFrom, firstKept == 0 ? 0 : file.digests[firstKept - 1].frame);  // watched from the level's start
-    const Outcome played = Launch(dir.Path(), "level", {"--headless", "--replay", kept.front().string()});
     EXPECT_EQ(played.rc, 0) << played.out;
     EXPECT_EQ(Lines(played.out, "level end: "), std::vector<std::string>(ends.begin(), ends.begin() + upTo));
 }
