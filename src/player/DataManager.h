@@ -56,13 +56,21 @@ public:
     std::vector<HeroData>& Heroes() { return heroes; }
     const std::vector<HeroData>& Heroes() const { return heroes; }
     SoldierInfoData& SoldierInfo() { return soldierInfo; }
+    const SoldierInfoData& SoldierInfo() const { return soldierInfo; }
     std::vector<UpgradeData>& Upgrades() { return upgrades; }
+    const std::vector<UpgradeData>& Upgrades() const { return upgrades; }
     std::vector<RecordData>& Records() { return records; }
+    const std::vector<RecordData>& Records() const { return records; }
     std::vector<LevelRewardData>& LevelRewards() { return levelRewards; }
+    const std::vector<LevelRewardData>& LevelRewards() const { return levelRewards; }
     std::vector<TimeRewardData>& TimeRewards() { return timeRewards; }
+    const std::vector<TimeRewardData>& TimeRewards() const { return timeRewards; }
     std::vector<DailyMissionData>& DailyMissions() { return dailyMissions; }
+    const std::vector<DailyMissionData>& DailyMissions() const { return dailyMissions; }
     std::vector<DailyShopData>& DailyShops() { return dailyShops; }
+    const std::vector<DailyShopData>& DailyShops() const { return dailyShops; }
     std::vector<PurchaseRecord>& PurchaseRecords() { return purchaseRecords; }
+    const std::vector<PurchaseRecord>& PurchaseRecords() const { return purchaseRecords; }
 
     /// The entry with this id, or null. Transient: the lists may be replaced.
     HeroData* GetHero(int id);
@@ -79,7 +87,7 @@ public:
     /// while the device is offline it saves nothing, shows the network message and goes back to
     /// the first scene on confirm.
     void SaveData(DataType type, bool saveToServer);
-    /// The JSON of one kind as SaveData stores it (a single flag).
+    /// The JSON of one kind as SaveData stores it (a single flag; DataKinds() has the rows).
     std::string KindToJson(DataType kind) const;
     /// The preference key of one kind (a single flag).
     static Pref KindKey(DataType kind);
