@@ -64,11 +64,15 @@ constexpr int kTokensKept = 16;
 // Any fixed number; all server processes agree on it so only one migrates at a time.
 constexpr int64_t kMigrationLock = 0x5641524e;
 
+// Lock order, the same in every transaction: the account row first, then its token rows. A login
+// locks the account row by its upsert before it supersedes tokens, and every authenticated write
+// locks it here before it reads the token: while the lock is held no login of the account can
+// change the token's state, and no two transactions wait on each other in opposite order.
 void RequireCurrentToken(pqxx::work& w, const Caller& caller) {
-    // FOR SHARE waits for a login that is superseding this token and then sees its outcome.
-    pqxx::result r =
-        w.exec_params("SELECT superseded FROM tokens WHERE token_hash = $1 AND uid = $2 FOR SHARE", caller.tokenHash,
-                      caller.uid);
+    pqxx::result r = w.exec_params(
+        "SELECT t.superseded FROM accounts a JOIN tokens t ON t.uid = a.uid "
+        "WHERE a.uid = $2 AND t.token_hash = $1 FOR NO KEY UPDATE OF a",
+        caller.tokenHash, caller.uid);
     if (r.empty() || r[0][0].as<bool>()) throw TokenSuperseded();
 }
 
@@ -353,6 +357,19 @@ void PostgresStore::SetSetting(const std::string& name, const std::string& value
             name, value);
         w.commit();
     });
+}
+
+void PostgresStore::Backup(const std::string&) {
+    throw StoreError("postgresql: back up with pg_dump (docs/server.md)");
+}
+
+StoreStats PostgresStore::Stats() {
+    std::lock_guard lock(mutex_);
+    StoreStats stats;
+    stats.poolInUse = open_ - static_cast<int>(idle_.size());
+    stats.poolSize = capacity_;
+    stats.groupCommits = stats.groupedWrites = commits_;
+    return stats;
 }
 
 void PostgresStore::SetMinVersion(int32_t version) { SetSetting("min_version", std::to_string(version)); }

@@ -420,6 +420,25 @@ void SqliteStore::SetSetting(const std::string& name, const std::string& value) 
     s.Bind(1, name).Bind(2, value).Run();
 }
 
+StoreStats SqliteStore::Stats() { return {}; }
+
+void SqliteStore::Backup(const std::string& destination) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(destination.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Connection target(raw);
+    if (rc != SQLITE_OK) Fail(raw, "open " + destination);
+    Reader reader(*this);
+    sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", reader.Get(), "main");
+    if (backup == nullptr) Fail(target.get(), "backup");
+    // A few hundred pages a step, so writers are never held up for long.
+    do {
+        rc = sqlite3_backup_step(backup, 256);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(5);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) Fail(target.get(), "backup to " + destination);
+}
+
 void SqliteStore::SetMinVersion(int32_t version) { SetSetting("min_version", std::to_string(version)); }
 void SqliteStore::SetMaintenance(bool on) { SetSetting("maintenance", on ? "1" : "0"); }
 void SqliteStore::SetSpecVersion(int64_t version) { SetSetting("spec_version", std::to_string(version)); }

@@ -36,6 +36,8 @@ public:
     void SetSpecVersion(int64_t version) override;
     void SetAppVersion(const std::string& version) override;
     int SchemaVersion() override;
+    StoreStats Stats() override;
+    void Backup(const std::string& destination) override;
 
 private:
     struct Closer {
