@@ -102,16 +102,17 @@ int Serve(const Options& o) {
         return 2;
     }
     RaiseDescriptorLimit(o.http.maxConnections + 256);
-    auto store = server::OpenStore(o.db);
-    server::GameApi api(*store, server::NicknamePolicy::FromFile(o.words));
-
     // Signals are taken by one thread with sigwait, so stopping runs outside a signal handler.
+    // Blocked before any thread starts (the store has one), as threads inherit the mask.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+
+    auto store = server::OpenStore(o.db);
+    server::GameApi api(*store, server::NicknamePolicy::FromFile(o.words));
 
     server::HttpServer http(api, *store, o.http);
     int port = http.Bind();
