@@ -47,6 +47,12 @@ private:
     friend class Lease;
     std::unique_ptr<PgConnection> Acquire();
     void Release(std::unique_ptr<PgConnection> connection);
+
+public:
+    /// Closes every idle connection (after one was found dead: the rest likely are too).
+    void DropIdle();
+
+private:
     void SetSetting(const std::string& name, const std::string& value);
     void Migrate();
 

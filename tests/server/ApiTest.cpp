@@ -531,8 +531,33 @@ TEST_P(ApiTest, TwoServersOnOneDatabaseServeTheSamePlayers) {
     std::string newer = other.Login("guest-A", "phone-2");
     EXPECT_EQ(Lobby(token).Code(), 70000);
     EXPECT_EQ(Lobby(newer).Code(), 200);
+    // Ranks count rows written through either server.
+    auto rank = [&](ApiClient& c, const std::string& t, int score) {
+        Reply r = c.Post("rankings", Base(R"(,"key":"level","score":)" + std::to_string(score) + R"(,"data":[1])"), t);
+        return r.Data()["myInfo"]["rank"].GetInt();
+    };
+    std::string c1 = client_->Login("guest-C", "d"), d1 = other.Login("guest-D", "d");
+    EXPECT_EQ(rank(*client_, c1, 10), 1);
+    EXPECT_EQ(rank(other, d1, 20), 1);
+    EXPECT_EQ(rank(*client_, c1, 10), 2);
+    EXPECT_EQ(rank(other, d1, 5), 2);
+    EXPECT_EQ(rank(*client_, c1, 10), 1);
     store_->SetMaintenance(true);
     EXPECT_EQ(other.Post("version", Base()).Data()["status"].GetInt(), 3);
+}
+
+TEST_P(ApiTest, PooledConnectionsLostWithTheDatabaseAreReplacedWithoutFailingARequest) {
+    if (GetParam() != "postgres") GTEST_SKIP() << "SQLite has no connections to lose";
+    std::string token = client_->Login("guest-A", "dev");
+    ASSERT_EQ(client_->Post("users/data/save", SaveBody(Entry("user", R"({"coin":1})")), token).Code(), 200);
+    // What a database restart does to every pooled connection.
+    pqxx::connection admin(url_);
+    pqxx::nontransaction w(admin);
+    w.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+           "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    EXPECT_EQ(client_->Post("users/data/save", SaveBody(Entry("user", R"({"coin":2})")), token).Code(), 200);
+    EXPECT_EQ(LobbyData(token), R"({"user":{"coin":2}})");
+    EXPECT_EQ(client_->Get("/readyz").status, 200);
 }
 
 TEST_P(ApiTest, ConcurrentLoginsAndSavesOfOneAccountStayConsistent) {
