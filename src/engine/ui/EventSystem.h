@@ -183,9 +183,9 @@ std::vector<H*> HandlersOn(GameObject* go) {
     std::vector<H*> out;
     if (go == nullptr || !go->activeInHierarchy()) return out;
     for (const auto& c : go->components()) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
+        auto* b = detail::ComponentAs<Behaviour>(c.get());
         if (b == nullptr || !b->isActiveAndEnabled()) continue;
-        if (auto* h = dynamic_cast<H*>(c.get())) out.push_back(h);
+        if (auto* h = detail::ComponentAs<H>(c.get())) out.push_back(h);
     }
     return out;
 }
