@@ -115,13 +115,14 @@ inline Camera* BattleCamera() {
     return cam;
 }
 
-inline void Ground() {
+inline QuadRenderer* Ground() {
     GameObject* g = GameObject::Create("Ground");
     g->transform()->SetEulerAngles({90, 0, 0});
     auto* q = g->AddComponent<QuadRenderer>();
     q->sprite = "Test/Ground";
     q->size = {14, 24};
     q->tiling = {2, 3};
+    return q;
 }
 
 inline SpriteRenderer* Body(const char* sprite, Vector3 at, float scale = 1.0f, int order = 0) {

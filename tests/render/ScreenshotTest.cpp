@@ -1,7 +1,9 @@
 // Fixed scenes drawn by the offscreen backend and compared with stored pictures that a person
 // has looked at. VARNHOLD_UPDATE_SCREENSHOTS=1 rewrites the stored pictures instead.
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -12,6 +14,7 @@
 
 #include "Scenes.h"
 #include "engine/platform/Application.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/SdlRenderer.h"
@@ -117,6 +120,51 @@ TEST_F(ScreenshotTest, WorldWithBillboardsInDepthOrder) {
     tag->AddComponent<Image>()->SetColor(Color(0, 0, 0, 0.6f));
     Label(tag, "Hp", "HP 120", {0, 0}, {150, 40}, 26, Color::white());
     Check("world");
+}
+
+// The camera's clear and ground are drawn once into a picture and copied while they keep
+// still; after any change the frame must be what a renderer drawing it afresh shows.
+TEST_F(ScreenshotTest, CachedGroundFollowsEveryChange) {
+    ASSERT_NE(renderer, nullptr);
+    Camera* cam = BattleCamera();
+    QuadRenderer* ground = Ground();
+    SpriteRenderer* body = Body("Test/Red", {0, 0, 2});
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"billboard moves", [&] { body->transform()->SetPosition({1.5f, 0, 0}); }},
+        {"camera moves", [&] { cam->transform()->SetPosition({0.4f, 9, -8.5f}); }},
+        {"camera turns", [&] { cam->transform()->SetEulerAngles({36, 4, 0}); }},
+        {"ground tinted", [&] { ground->color = Color(0.8f, 0.6f, 0.6f, 1); }},
+        {"ground picture replaced", [] { Sprites::Add("Test/Ground", Checker(256, 4)); }},
+        {"background colour", [&] { cam->backgroundColor = Color(0.9f, 0.5f, 0.3f, 1); }},
+    };
+    Step();
+    renderer->RenderFrame();
+    for (const Change& change : changes) {
+        change.apply();
+        Step();
+        DrawList list;
+        BuildDrawList(list, 720, 1280);
+        ASSERT_EQ(list.backdrops.size(), 1u) << change.what;
+        EXPECT_EQ(list.backdrops[0].count, 2u) << change.what << ": the clear and the ground, not the billboard";
+        renderer->RenderFrame();
+        auto cached = renderer->Capture();
+        SdlRenderer::Options o;
+        o.width = 720;
+        o.height = 1280;
+        auto fresh = SdlRenderer::CreateOffscreen(o);
+        ASSERT_NE(fresh, nullptr);
+        fresh->RenderFrame();
+        auto want = fresh->Capture();
+        ASSERT_TRUE(cached && want);
+        size_t differ = 0;
+        for (size_t i = 0; i < want->rgba.size(); i += 4) differ += std::memcmp(&want->rgba[i], &cached->rgba[i], 4) != 0;
+        EXPECT_EQ(differ, 0u) << change.what;
+    }
 }
 
 TEST_F(ScreenshotTest, FontIdsPickTheirFaces) {

@@ -6,10 +6,13 @@
 // pointer positions are mapped into it (see SdlEventPump).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/math/Rect.h"
 #include "engine/render/DrawList.h"
@@ -19,6 +22,9 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Color;
+struct SDL_FRect;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -62,10 +68,20 @@ public:
 private:
     SdlRenderer() = default;
     bool InitCommon(const Options& options, std::string* error);
-    SDL_Texture* SpriteTexture(const std::string& name);
+    struct SpriteTex {
+        SDL_Texture* texture = nullptr;
+        uint64_t generation = 0;
+        bool opaque = false;  // every pixel has full alpha: drawn without blending
+    };
+    SpriteTex SpriteTexture(const std::string& name);
     SDL_Texture* TextTexture(int font, int size, const std::string& text, int& w, int& h);
     void DrawCommandNow(const DrawCommand& c);
-    bool DrawAsRects(const DrawCommand& c, SDL_Texture* tex, float viewportHeight);
+    void DrawBackdrop(const DrawList& list, const DrawBackdrop& backdrop, size_t slot);
+    bool FillDirect(float x, float y, float w, float h, const SDL_Color& color);
+    void FillRect(const SDL_FRect& dst, const SDL_Color& color);
+    /// The one colour of a picture's rectangle (top-left pixels) when all its pixels are alike.
+    std::optional<std::array<uint8_t, 4>> UniformColor(const std::string& name, const SDL_Rect& src);
+    bool DrawAsRects(const DrawCommand& c, const SpriteTex& tex, float viewportHeight);
     void TrimTextCache();
 
     SDL_Window* window_ = nullptr;      // owned (window backend)
@@ -78,11 +94,17 @@ private:
     std::shared_ptr<TextMeasurer> previousMeasurer_;
     DrawList list_;                     // reused between frames
     std::optional<FrameCapture> last_;  // offscreen: read after each frame; window: on request
+    SDL_Surface* direct_ = nullptr;     // the surface being drawn on, when this code may write it itself
+    std::optional<Rect> clip_;          // the current command's clip, window pixels inside the viewport
 
-    struct SpriteTex {
-        SDL_Texture* texture = nullptr;
-        uint64_t generation = 0;
+    struct BackdropTex {
+        SDL_Texture* texture = nullptr;  // viewport-sized render target
+        int w = 0, h = 0;
+        bool drawn = false;
+        uint64_t key = 0;
     };
+    std::vector<BackdropTex> backdrops_;  // one per backdrop of the frame, in order
+
     std::unordered_map<std::string, SpriteTex> sprites_;
     struct TextTex {
         SDL_Texture* texture = nullptr;
@@ -90,6 +112,7 @@ private:
         int lastFrame = 0;
     };
     std::unordered_map<std::string, TextTex> texts_;  // key: font, size, text
+    std::unordered_map<std::string, std::optional<std::array<uint8_t, 4>>> uniform_;  // key: picture and rectangle
     uint64_t spriteGeneration_ = 0;
 };
 
