@@ -171,4 +171,26 @@ inline GameObject* Popup(int sortingOrder, Vector2 offset = {0, 0}, const std::s
     return root;
 }
 
+/// A busy battle: 200 billboards on the ground, 40 HUD labels and 3 popups over dimmed backdrops
+/// (the bench's frame).
+inline void BusyBattle() {
+    BattleCamera();
+    Ground();
+    const char* kinds[3] = {"Test/Blue", "Test/Red", "Test/Gold"};
+    for (int i = 0; i < 200; ++i) {
+        float x = -3.0f + 0.3f * static_cast<float>(i % 20);
+        float z = 8.0f - 1.0f * static_cast<float>(i / 20);
+        Body(kinds[i % 3], {x, 0, z}, 0.6f);
+    }
+    GameObject* hud = GameObject::CreateUI("Hud");
+    hud->AddComponent<Canvas>();
+    for (int i = 0; i < 40; ++i) {
+        Vector2 at{-300.0f + 150.0f * static_cast<float>(i % 5), 560.0f - 120.0f * static_cast<float>(i / 5)};
+        Label(hud, "Label", "HP " + std::to_string(100 + i * 7), at, {140, 36}, 24, Color::white());
+    }
+    Popup(10, {0, 300}, "보상");
+    Popup(11, {0, 0}, "설정");
+    Popup(12, {0, -300}, "랭킹");
+}
+
 }  // namespace rendertest

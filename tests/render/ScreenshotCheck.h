@@ -3,7 +3,7 @@
 //   screenshots::ExpectFrameMatches(*renderer, VARNHOLD_TEST_DATA_DIR, "hud_level1");
 //
 // At most 0.5% of the pixels may differ by more than 24 in some channel (anti-aliasing, font
-// versions) and at most 0.1% by more than 96. VARNHOLD_UPDATE_SCREENSHOTS=1 rewrites the stored
+// versions) and at most 0.1% by more than 96, unless the caller allows more. VARNHOLD_UPDATE_SCREENSHOTS=1 rewrites the stored
 // picture instead (then look at it); a failing frame is written beside the build as
 // <name>.actual.png.
 #pragma once
@@ -21,7 +21,14 @@
 
 namespace screenshots {
 
-inline void ExpectFrameMatches(engine::SdlRenderer& renderer, const std::string& dataDir, const std::string& name) {
+/// Shares of the pixels that may differ by more than 24 (`off`) and by more than 96 (`far`).
+struct Tolerance {
+    double off = 0.005;
+    double far = 0.001;
+};
+
+inline void ExpectFrameMatches(engine::SdlRenderer& renderer, const std::string& dataDir, const std::string& name,
+                               Tolerance tolerance = {}) {
     renderer.RenderFrame();
     auto cap = renderer.Capture();
     ASSERT_TRUE(cap.has_value());
@@ -61,7 +68,8 @@ inline void ExpectFrameMatches(engine::SdlRenderer& renderer, const std::string&
     }
     SDL_FreeSurface(want);
     const size_t total = static_cast<size_t>(cap->width) * cap->height;
-    const bool ok = off * 200 <= total && far * 1000 <= total;
+    const bool ok = static_cast<double>(off) <= tolerance.off * static_cast<double>(total) &&
+                    static_cast<double>(far) <= tolerance.far * static_cast<double>(total);
     if (!ok) renderer.SaveScreenshot(actual);
     EXPECT_TRUE(ok) << name << ": " << off << " pixels differ, " << far << " far off; drawn frame: " << actual;
 }

@@ -24,35 +24,56 @@
 namespace rendertest {
 namespace {
 
-class ScreenshotTest : public engine::testing::EngineFixture {
+SdlRenderer::Options Screen720(bool batched) {
+    SdlRenderer::Options o;
+    o.width = 720;
+    o.height = 1280;
+    o.batchGeometry = batched;
+    return o;
+}
+
+class RenderFixture : public engine::testing::EngineFixture {
 protected:
-    ScreenshotTest() {
+    explicit RenderFixture(bool batched) : batched(batched) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         RegisterEngineUiComponents();
         RegisterEngineRenderComponents();
         Sprites::Clear();
         AddPictures();
-        SdlRenderer::Options o;
-        o.width = 720;
-        o.height = 1280;
-        renderer = SdlRenderer::CreateOffscreen(o);
+        renderer = SdlRenderer::CreateOffscreen(Screen720(batched));
     }
-    ~ScreenshotTest() override {
+    ~RenderFixture() override {
         renderer.reset();
         Sprites::Clear();
     }
 
-    /// Draws a frame and compares it with data/<name>.png (see render/ScreenshotCheck.h).
-    void Check(const std::string& name) {
-        Step();
-        screenshots::ExpectFrameMatches(*renderer, VARNHOLD_TEST_DATA_DIR, name);
-    }
-
+    const bool batched;
     std::unique_ptr<SdlRenderer> renderer;
 };
 
-TEST_F(ScreenshotTest, PopupOverADimmedBackdrop) {
+/// Every picture is drawn both ways: with the software blits and as the accelerated window
+/// batches it (atlas pages, geometry), and both must match the stored picture.
+class ScreenshotTest : public RenderFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    ScreenshotTest() : RenderFixture(GetParam()) {}
+
+    /// Draws a frame and compares it with data/<name>.png (see render/ScreenshotCheck.h).
+    /// Batched frames come here from SDL's software triangle filler, which samples the nearest
+    /// texel and covers edges by pixel centres where the blits round rectangles: outlines move
+    /// by a pixel (up to 2.3% of the pixels in these scenes), while a wrong atlas place, order
+    /// or colour moves whole pictures.
+    void Check(const std::string& name) {
+        Step();
+        screenshots::ExpectFrameMatches(*renderer, VARNHOLD_TEST_DATA_DIR, name,
+                                        batched ? screenshots::Tolerance{0.04, 0.02} : screenshots::Tolerance{});
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Drawing, ScreenshotTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Batched" : "Blits"; });
+
+TEST_P(ScreenshotTest, PopupOverADimmedBackdrop) {
     ASSERT_NE(renderer, nullptr);
     // A lobby-like screen behind: a coloured background, a header bar and a label.
     GameObject* screen = GameObject::CreateUI("Lobby");
@@ -64,7 +85,7 @@ TEST_F(ScreenshotTest, PopupOverADimmedBackdrop) {
     Check("popup");
 }
 
-TEST_F(ScreenshotTest, KoreanJapaneseAndChineseTexts) {
+TEST_P(ScreenshotTest, KoreanJapaneseAndChineseTexts) {
     ASSERT_NE(renderer, nullptr);
     GameObject* screen = GameObject::CreateUI("Texts");
     screen->AddComponent<Canvas>();
@@ -93,7 +114,7 @@ TEST_F(ScreenshotTest, KoreanJapaneseAndChineseTexts) {
     Check("cjk_text");
 }
 
-TEST_F(ScreenshotTest, WorldWithBillboardsInDepthOrder) {
+TEST_P(ScreenshotTest, WorldWithBillboardsInDepthOrder) {
     ASSERT_NE(renderer, nullptr);
     BattleCamera();
     Ground();
@@ -124,7 +145,7 @@ TEST_F(ScreenshotTest, WorldWithBillboardsInDepthOrder) {
 
 // The camera's clear and ground are drawn once into a picture and copied while they keep
 // still; after any change the frame must be what a renderer drawing it afresh shows.
-TEST_F(ScreenshotTest, CachedGroundFollowsEveryChange) {
+TEST_P(ScreenshotTest, CachedGroundFollowsEveryChange) {
     ASSERT_NE(renderer, nullptr);
     Camera* cam = BattleCamera();
     QuadRenderer* ground = Ground();
@@ -153,10 +174,7 @@ TEST_F(ScreenshotTest, CachedGroundFollowsEveryChange) {
         EXPECT_EQ(list.backdrops[0].count, 2u) << change.what << ": the clear and the ground, not the billboard";
         renderer->RenderFrame();
         auto cached = renderer->Capture();
-        SdlRenderer::Options o;
-        o.width = 720;
-        o.height = 1280;
-        auto fresh = SdlRenderer::CreateOffscreen(o);
+        auto fresh = SdlRenderer::CreateOffscreen(Screen720(batched));
         ASSERT_NE(fresh, nullptr);
         fresh->RenderFrame();
         auto want = fresh->Capture();
@@ -167,7 +185,12 @@ TEST_F(ScreenshotTest, CachedGroundFollowsEveryChange) {
     }
 }
 
-TEST_F(ScreenshotTest, FontIdsPickTheirFaces) {
+class FontTest : public RenderFixture {
+protected:
+    FontTest() : RenderFixture(false) {}
+};
+
+TEST_F(FontTest, FontIdsPickTheirFaces) {
     EXPECT_EQ(FontLibrary::FaceIndex(0), 1);  // KR
     EXPECT_EQ(FontLibrary::FaceIndex(1), 1);  // EN uses the Korean face
     EXPECT_EQ(FontLibrary::FaceIndex(2), 0);  // JP
@@ -182,6 +205,28 @@ TEST_F(ScreenshotTest, FontIdsPickTheirFaces) {
             EXPECT_TRUE(TTF_GlyphIsProvided32(face, static_cast<Uint32>(c))) << font << " U+" << std::hex << uint32_t(c);
         }
     }
+}
+
+// The accelerated window sends each run of commands sharing a texture and a clip as one
+// geometry call; a busy battle frame must stay within the budget of draw calls.
+class DrawCallTest : public RenderFixture {
+protected:
+    DrawCallTest() : RenderFixture(true) {}
+};
+
+TEST_F(DrawCallTest, BusyBattleFrameNeedsAtMostAHundredDrawCalls) {
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(renderer->batched());
+    BusyBattle();
+    Step();
+    renderer->RenderFrame();  // uploads the pictures and draws the ground into its picture
+    renderer->RenderFrame();
+    EXPECT_LE(renderer->drawCalls(), 100);
+    // The same frame in blits makes a call per picture, so the budget is the batching's doing.
+    auto blits = SdlRenderer::CreateOffscreen(Screen720(false));
+    ASSERT_NE(blits, nullptr);
+    blits->RenderFrame();
+    EXPECT_GT(blits->drawCalls(), 200);
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ SDL_Color ToSdl(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(
 /// same-format paths instead of converting pixel by pixel.
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
 
+constexpr int kAtlasSize = 2048;       // atlas pages, pixels a side
+constexpr int kAtlasMaxPicture = 512;  // larger pictures keep a texture of their own
+
 bool AllOpaque(const uint8_t* rgba, size_t pixels) {
     for (size_t i = 0; i < pixels; ++i)
         if (rgba[i * 4 + 3] != 255) return false;
@@ -103,6 +106,9 @@ bool SdlRenderer::InitCommon(const Options& options, std::string* error) {
         return false;
     }
     previousMeasurer_ = TextMeasurer::Install(fonts_);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    batch_ = options.batchGeometry || (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return true;
 }
@@ -111,6 +117,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [name, t] : sprites_) SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
     for (BackdropTex& b : backdrops_) SDL_DestroyTexture(b.texture);
+    ClearAtlas();
     sprites_.clear();
     texts_.clear();
     // Put the previous measurer back only if nobody replaced ours meanwhile.
@@ -139,6 +146,7 @@ SdlRenderer::SpriteTex SdlRenderer::SpriteTexture(const std::string& name) {
     if (spriteGeneration_ != Sprites::generation()) {
         for (auto& [n, t] : sprites_) SDL_DestroyTexture(t.texture);
         sprites_.clear();
+        ClearAtlas();
         uniform_.clear();
         spriteGeneration_ = Sprites::generation();
     }
@@ -154,6 +162,7 @@ SdlRenderer::SpriteTex SdlRenderer::SpriteTexture(const std::string& name) {
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
             entry = {tex, spriteGeneration_, AllOpaque(view->rgba, static_cast<size_t>(view->width) * view->height)};
+            if (batch_) PlaceInAtlas(entry, pixels.data(), view->width, view->height);
         } else {
             Debug::LogErrorFormat("renderer: texture for \"{0}\" failed: {1}", name, SDL_GetError());
         }
@@ -258,6 +267,7 @@ bool SdlRenderer::DrawAsRects(const DrawCommand& c, const SpriteTex& sprite, flo
         SDL_SetTextureBlendMode(tex, sprite.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
         SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        ++drawCalls_;
     }
     if (tex) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -285,6 +295,7 @@ void SdlRenderer::DrawCommandNow(const DrawCommand& c) {
         SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
         SDL_FRect r{c.area.xMin(), H - c.area.yMax(), c.area.width, c.area.height};
         SDL_RenderFillRectF(renderer_, &r);
+        ++drawCalls_;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
@@ -300,6 +311,7 @@ void SdlRenderer::DrawCommandNow(const DrawCommand& c) {
             SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(tex, col.a);
             SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+            ++drawCalls_;
             SDL_SetTextureColorMod(tex, 255, 255, 255);
             SDL_SetTextureAlphaMod(tex, 255);
             return;
@@ -311,6 +323,7 @@ void SdlRenderer::DrawCommandNow(const DrawCommand& c) {
         for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, H - p[i].y}, col, uv[i]};
         const int idx[6] = {0, 1, 2, 0, 2, 3};
         SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+        ++drawCalls_;
         return;
     }
     SpriteTex sprite = c.texture == DrawCommand::Texture::Sprite ? SpriteTexture(c.name) : SpriteTex{};
@@ -330,6 +343,7 @@ void SdlRenderer::DrawCommandNow(const DrawCommand& c) {
     else SDL_SetRenderDrawBlendMode(renderer_, blend);
     SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), c.indices.data(),
                        static_cast<int>(c.indices.size()));
+    ++drawCalls_;
     if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -339,6 +353,7 @@ void SdlRenderer::FillRect(const SDL_FRect& dst, const SDL_Color& col) {
     SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
     SDL_RenderFillRectF(renderer_, &dst);
+    ++drawCalls_;
 }
 
 std::optional<std::array<uint8_t, 4>> SdlRenderer::UniformColor(const std::string& name, const SDL_Rect& src) {
@@ -422,13 +437,15 @@ bool SdlRenderer::FillDirect(float x, float y, float w, float h, const SDL_Color
         }
     }
     if (SDL_MUSTLOCK(direct_)) SDL_UnlockSurface(direct_);
+    ++drawCalls_;
     return true;
 }
 
 /// Draws a backdrop from its picture, drawing the picture first when the backdrop changed.
 void SdlRenderer::DrawBackdrop(const DrawList& list, const engine::DrawBackdrop& b, size_t slot) {
     auto drawCommands = [&] {
-        for (size_t i = b.first; i < b.first + b.count; ++i) DrawCommandNow(list.commands[i]);
+        for (size_t i = b.first; i < b.first + b.count; ++i) DrawOne(list.commands[i]);
+        FlushBatch();
     };
     const int w = static_cast<int>(viewport_.width), h = static_cast<int>(viewport_.height);
     if (!SDL_RenderTargetSupported(renderer_)) return drawCommands();
@@ -459,12 +476,173 @@ void SdlRenderer::DrawBackdrop(const DrawList& list, const engine::DrawBackdrop&
     // Only the clear's rectangle: outside it the picture holds nothing.
     SDL_Rect r{static_cast<int>(std::floor(b.area.xMin())), static_cast<int>(std::floor(viewport_.height - b.area.yMax())),
                static_cast<int>(std::ceil(b.area.width)), static_cast<int>(std::ceil(b.area.height))};
+    FlushBatch();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_.reset();
     SDL_RenderCopy(renderer_, cache.texture, &r, &r);
+    ++drawCalls_;
+}
+
+void SdlRenderer::ClearAtlas() {
+    for (AtlasPage& page : atlas_) SDL_DestroyTexture(page.texture);
+    atlas_.clear();
+}
+
+SdlRenderer::AtlasPage* SdlRenderer::NewAtlasPage() {
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
+    if (tex == nullptr) {
+        Debug::LogWarningFormat("renderer: no atlas page ({0}); pictures drawn one by one", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    atlas_.push_back({tex});
+    return &atlas_.back();
+}
+
+bool SdlRenderer::AtlasPage::Place(int w, int h, int& x, int& y) {
+    if (w > kAtlasSize || h > kAtlasSize) return false;
+    if (cursorX + w > kAtlasSize) {  // next shelf
+        shelfY += shelfH;
+        shelfH = 0;
+        cursorX = 0;
+    }
+    if (shelfY + h > kAtlasSize) return false;
+    x = cursorX;
+    y = shelfY;
+    cursorX += w;
+    shelfH = std::max(shelfH, h);
+    return true;
+}
+
+void SdlRenderer::PlaceInAtlas(SpriteTex& entry, const uint8_t* argb, int w, int h) {
+    if (w > kAtlasMaxPicture || h > kAtlasMaxPicture) return;  // big pictures keep a texture of their own
+    if (atlas_.empty()) {
+        // The first page starts with a white block: plain colours are drawn from it, so they
+        // join the batches of pictures.
+        AtlasPage* page = NewAtlasPage();
+        if (page == nullptr) return;
+        int x = 0, y = 0;
+        page->Place(4, 4, x, y);
+        const std::vector<uint32_t> white(16, 0xFFFFFFFFu);
+        SDL_Rect r{x, y, 4, 4};
+        SDL_UpdateTexture(page->texture, &r, white.data(), 16);
+    }
+    // One pixel of margin on each side repeats the picture's edge, so linear filtering at the
+    // edge reads the picture's own pixels, as it does from a texture of its own.
+    const int pw = w + 2, ph = h + 2;
+    int x = 0, y = 0;
+    AtlasPage* page = &atlas_.back();
+    if (!page->Place(pw, ph, x, y)) {
+        page = NewAtlasPage();
+        if (page == nullptr || !page->Place(pw, ph, x, y)) return;
+    }
+    std::vector<uint32_t> padded(static_cast<size_t>(pw) * ph);
+    for (int py = 0; py < ph; ++py) {
+        int sy = std::clamp(py - 1, 0, h - 1);
+        for (int px = 0; px < pw; ++px) {
+            int sx = std::clamp(px - 1, 0, w - 1);
+            std::memcpy(&padded[static_cast<size_t>(py) * pw + px], argb + (static_cast<size_t>(sy) * w + sx) * 4, 4);
+        }
+    }
+    SDL_Rect r{x, y, pw, ph};
+    SDL_UpdateTexture(page->texture, &r, padded.data(), pw * 4);
+    const float n = static_cast<float>(kAtlasSize);
+    entry.atlas = page->texture;
+    entry.atlasRect = {static_cast<float>(x + 1) / n, static_cast<float>(y + 1) / n, static_cast<float>(w) / n,
+                       static_cast<float>(h) / n};
+}
+
+void SdlRenderer::DrawOne(const DrawCommand& c) {
+    if (batch_) AddToBatch(c);
+    else DrawCommandNow(c);
+}
+
+/// The accelerated path: consecutive commands that share a texture and a clip go to SDL as one
+/// SDL_RenderGeometry call. Pictures come from atlas pages and plain colours from the white
+/// block of the first, so a frame needs few calls; texts and big pictures have textures of
+/// their own.
+void SdlRenderer::AddToBatch(const DrawCommand& c) {
+    const float H = viewport_.height;
+    if (c.kind == DrawCommand::Kind::Clear) {
+        FlushBatch();
+        DrawCommandNow(c);
+        return;
+    }
+    std::optional<SDL_Rect> clip;
+    if (c.clip) {
+        clip = SDL_Rect{static_cast<int>(std::floor(c.clip->xMin())), static_cast<int>(std::floor(H - c.clip->yMax())),
+                        static_cast<int>(std::ceil(c.clip->width)), static_cast<int>(std::ceil(c.clip->height))};
+        if (clip->w <= 0 || clip->h <= 0) return;
+    }
+    SDL_Texture* tex = nullptr;
+    SDL_FRect area{0, 0, 1, 1};  // where the command's 0..1 texture coordinates land (top-left origin)
+    if (c.texture == DrawCommand::Texture::Text) {
+        int w = 0, h = 0;
+        tex = TextTexture(c.font, c.pixelSize, c.name, w, h);
+        if (tex == nullptr) return;
+        Vector2 ax = c.textAxisX * (c.textScale * static_cast<float>(w));
+        Vector2 dn = c.textAxisDown * (c.textScale * static_cast<float>(h));
+        const Vector2 p[4] = {c.textOrigin, c.textOrigin + ax, c.textOrigin + ax + dn, c.textOrigin + dn};
+        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        if (tex != batchTexture_ || clip.has_value() != batchClip_.has_value() ||
+            (clip && !SDL_RectEquals(&*clip, &*batchClip_)))
+            FlushBatch();
+        SDL_Color col = ToSdl(c.textColor);
+        for (int i = 0; i < 4; ++i) batchVertices_.push_back({{p[i].x, H - p[i].y}, col, uv[i]});
+        for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(static_cast<int>(batchVertices_.size()) - 4 + i);
+    } else {
+        bool inUnit = true;
+        for (const DrawVertex& d : c.vertices)
+            inUnit = inUnit && d.uv.x >= -1e-4f && d.uv.x <= 1.0001f && d.uv.y >= -1e-4f && d.uv.y <= 1.0001f;
+        bool white = false;
+        if (c.texture == DrawCommand::Texture::Sprite) {
+            SpriteTex sprite = SpriteTexture(c.name);
+            if (sprite.texture == nullptr) return;  // unknown picture: nothing
+            tex = sprite.texture;
+            if (sprite.atlas && inUnit) {
+                tex = sprite.atlas;
+                area = sprite.atlasRect;
+            }
+        } else if (!atlas_.empty()) {
+            tex = atlas_.front().texture;
+            const float n = static_cast<float>(kAtlasSize);
+            area = {2.0f / n, 2.0f / n, 0, 0};  // the middle of the white block
+            white = true;
+        }
+        if (tex != batchTexture_ || clip.has_value() != batchClip_.has_value() ||
+            (clip && !SDL_RectEquals(&*clip, &*batchClip_)))
+            FlushBatch();
+        const int first = static_cast<int>(batchVertices_.size());
+        for (const DrawVertex& d : c.vertices) {
+            SDL_FPoint uv = white ? SDL_FPoint{area.x, area.y}
+                                  : SDL_FPoint{area.x + d.uv.x * area.w, area.y + (1.0f - d.uv.y) * area.h};
+            batchVertices_.push_back({{d.position.x, H - d.position.y}, ToSdl(d.color), uv});
+        }
+        for (int i : c.indices) batchIndices_.push_back(first + i);
+    }
+    batchTexture_ = tex;
+    batchClip_ = clip;
+}
+
+void SdlRenderer::FlushBatch() {
+    if (batchIndices_.empty()) {
+        batchVertices_.clear();
+        return;
+    }
+    if (batchClip_) SDL_RenderSetClipRect(renderer_, &*batchClip_);
+    else SDL_RenderSetClipRect(renderer_, nullptr);
+    if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_BLEND);
+    else SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), static_cast<int>(batchVertices_.size()),
+                       batchIndices_.data(), static_cast<int>(batchIndices_.size()));
+    ++drawCalls_;
+    batchVertices_.clear();
+    batchIndices_.clear();
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
+    drawCalls_ = 0;
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Letterbox bars and whatever no camera covers; nothing when the first camera's clear
@@ -476,20 +654,22 @@ void SdlRenderer::Draw(const DrawList& list) {
     if (!covered) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
+        ++drawCalls_;
     }
     SDL_Rect vp{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y), static_cast<int>(viewport_.width),
                 static_cast<int>(viewport_.height)};
     SDL_RenderSetViewport(renderer_, &vp);
-    direct_ = surface_;
+    direct_ = batch_ ? nullptr : surface_;
     size_t next = 0;
     for (size_t i = 0; i < list.commands.size();) {
         if (next < list.backdrops.size() && list.backdrops[next].first == i) {
             DrawBackdrop(list, list.backdrops[next], next);
             i += list.backdrops[next++].count;
         } else {
-            DrawCommandNow(list.commands[i++]);
+            DrawOne(list.commands[i++]);
         }
     }
+    FlushBatch();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderFlush(renderer_);
     direct_ = nullptr;

@@ -14,17 +14,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/math/Rect.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
-struct SDL_Color;
-struct SDL_FRect;
-struct SDL_Rect;
 
 namespace engine {
 
@@ -40,6 +35,9 @@ public:
         bool vsync = true;
         bool forceSoftware = false;  // window: skip the hardware renderer
         std::string fontPath;        // empty = FontLibrary's default
+        // Draw as the accelerated window does (atlas pages, SDL_RenderGeometry batches) even on a
+        // software renderer: tests and the bench count and check that path offscreen.
+        bool batchGeometry = false;
     };
 
     /// A window; nullptr (logged, with the reason in `error`) when no display or renderer works.
@@ -64,6 +62,10 @@ public:
     FontLibrary& fonts() { return *fonts_; }
     /// Textures uploaded (pictures and texts) currently cached.
     size_t cachedTextures() const { return sprites_.size() + texts_.size(); }
+    /// SDL drawing calls (copies, fills, geometry, clears) of the last frame drawn.
+    int drawCalls() const { return drawCalls_; }
+    /// True when frames go to SDL in geometry batches (accelerated renderers, or batchGeometry).
+    bool batched() const { return batch_; }
 
 private:
     SdlRenderer() = default;
@@ -71,8 +73,22 @@ private:
     struct SpriteTex {
         SDL_Texture* texture = nullptr;
         uint64_t generation = 0;
-        bool opaque = false;  // every pixel has full alpha: drawn without blending
+        bool opaque = false;           // every pixel has full alpha: drawn without blending
+        SDL_Texture* atlas = nullptr;  // batched drawing: the atlas page holding a copy
+        SDL_FRect atlasRect{};         // where on the page, in texture coordinates (top-left origin)
     };
+    struct AtlasPage {
+        SDL_Texture* texture = nullptr;
+        int shelfY = 0, shelfH = 0, cursorX = 0;  // shelf packing
+        /// Room for w x h at (x, y) top-left; false when the page is full.
+        bool Place(int w, int h, int& x, int& y);
+    };
+    void ClearAtlas();
+    AtlasPage* NewAtlasPage();
+    void PlaceInAtlas(SpriteTex& entry, const uint8_t* argb, int w, int h);
+    void DrawOne(const DrawCommand& c);
+    void AddToBatch(const DrawCommand& c);
+    void FlushBatch();
     SpriteTex SpriteTexture(const std::string& name);
     SDL_Texture* TextTexture(int font, int size, const std::string& text, int& w, int& h);
     void DrawCommandNow(const DrawCommand& c);
@@ -104,6 +120,13 @@ private:
         uint64_t key = 0;
     };
     std::vector<BackdropTex> backdrops_;  // one per backdrop of the frame, in order
+    bool batch_ = false;
+    int drawCalls_ = 0;
+    std::vector<AtlasPage> atlas_;
+    std::vector<SDL_Vertex> batchVertices_;  // the batch being gathered
+    std::vector<int> batchIndices_;
+    SDL_Texture* batchTexture_ = nullptr;
+    std::optional<SDL_Rect> batchClip_;
 
     std::unordered_map<std::string, SpriteTex> sprites_;
     struct TextTex {
