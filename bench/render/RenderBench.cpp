@@ -45,6 +45,7 @@ struct BusyWorld {
         o.batchGeometry = true;
         batched = SdlRenderer::CreateOffscreen(o);
         rendertest::BusyBattle();
+        rendertest::BusyPopups();
         engine->Step(1.0 / 60.0);
         // Warm the texture and glyph caches and the ground's picture.
         if (blits) blits->RenderFrame();

@@ -171,8 +171,8 @@ inline GameObject* Popup(int sortingOrder, Vector2 offset = {0, 0}, const std::s
     return root;
 }
 
-/// A busy battle: 200 billboards on the ground, 40 HUD labels and 3 popups over dimmed backdrops
-/// (the bench's frame).
+/// A busy battle: 200 billboards on the ground and 40 HUD labels (BusyPopups adds the rest of
+/// the bench's frame).
 inline void BusyBattle() {
     BattleCamera();
     Ground();
@@ -188,6 +188,10 @@ inline void BusyBattle() {
         Vector2 at{-300.0f + 150.0f * static_cast<float>(i % 5), 560.0f - 120.0f * static_cast<float>(i / 5)};
         Label(hud, "Label", "HP " + std::to_string(100 + i * 7), at, {140, 36}, 24, Color::white());
     }
+}
+
+/// Three popups over dimmed backdrops.
+inline void BusyPopups() {
     Popup(10, {0, 300}, "보상");
     Popup(11, {0, 0}, "설정");
     Popup(12, {0, -300}, "랭킹");

@@ -218,6 +218,7 @@ TEST_F(DrawCallTest, BusyBattleFrameNeedsAtMostAHundredDrawCalls) {
     ASSERT_NE(renderer, nullptr);
     ASSERT_TRUE(renderer->batched());
     BusyBattle();
+    BusyPopups();
     Step();
     renderer->RenderFrame();  // uploads the pictures and draws the ground into its picture
     renderer->RenderFrame();

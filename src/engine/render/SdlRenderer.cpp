@@ -114,12 +114,7 @@ bool SdlRenderer::InitCommon(const Options& options, std::string* error) {
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [name, t] : sprites_) SDL_DestroyTexture(t.texture);
-    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
-    for (BackdropTex& b : backdrops_) SDL_DestroyTexture(b.texture);
-    ClearAtlas();
-    sprites_.clear();
-    texts_.clear();
+    DestroyTextures();
     // Put the previous measurer back only if nobody replaced ours meanwhile.
     if (fonts_ && &TextMeasurer::Current() == fonts_.get()) TextMeasurer::Install(previousMeasurer_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -140,6 +135,21 @@ void SdlRenderer::OnResize(int windowWidth, int windowHeight) {
     }
     viewport_ = Rect(std::floor((w - vw) * 0.5f), std::floor((h - vh) * 0.5f), vw, vh);
     Screen::SetSize(static_cast<int>(vw), static_cast<int>(vh));
+}
+
+void SdlRenderer::OnRenderReset(bool device) {
+    for (BackdropTex& b : backdrops_) b.drawn = false;
+    if (device) DestroyTextures();
+}
+
+void SdlRenderer::DestroyTextures() {
+    for (auto& [n, t] : sprites_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (BackdropTex& b : backdrops_) SDL_DestroyTexture(b.texture);
+    sprites_.clear();
+    texts_.clear();
+    backdrops_.clear();
+    ClearAtlas();
 }
 
 SdlRenderer::SpriteTex SdlRenderer::SpriteTexture(const std::string& name) {

@@ -55,6 +55,9 @@ public:
     void Draw(const DrawList& list);
     /// The window was resized (or on start): recompute the viewport and Screen size.
     void OnResize(int windowWidth, int windowHeight);
+    /// The graphics driver lost what render targets (or, `device`, every texture) held: they are
+    /// drawn or uploaded again when next used.
+    void OnRenderReset(bool device);
     /// The game viewport inside the window, in window pixels (origin top-left).
     Rect viewport() const { return viewport_; }
     bool isWindow() const { return window_ != nullptr; }
@@ -84,6 +87,7 @@ private:
         bool Place(int w, int h, int& x, int& y);
     };
     void ClearAtlas();
+    void DestroyTextures();  // every picture, text, backdrop and atlas page
     AtlasPage* NewAtlasPage();
     void PlaceInAtlas(SpriteTex& entry, const uint8_t* argb, int w, int h);
     void DrawOne(const DrawCommand& c);
