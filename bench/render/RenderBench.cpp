@@ -71,6 +71,22 @@ void RunFrames(benchmark::State& state, SdlRenderer* renderer) {
 void BM_BusyFrame(benchmark::State& state) { RunFrames(state, World().blits.get()); }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(300)->ReportAggregatesOnly(true);
 
+// The same frame with the camera moving every frame (a shake), so the ground's picture is drawn
+// again each time: what a frame costs when the cache cannot help.
+void BM_BusyFrameCameraMoving(benchmark::State& state) {
+    SdlRenderer* renderer = World().blits.get();
+    Transform* cam = Camera::main()->transform();
+    const Vector3 rest = cam->position();
+    static int frame = 0;  // each repetition is a call of its own: keep alternating across them
+    for (auto _ : state) {
+        cam->SetPosition(rest + Vector3{(++frame % 2 == 0) ? 0.02f : -0.02f, 0, 0});
+        if (renderer) renderer->RenderFrame();
+    }
+    cam->SetPosition(rest);
+    if (!renderer) state.SkipWithError("offscreen renderer could not start");
+}
+BENCHMARK(BM_BusyFrameCameraMoving)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(100)->ReportAggregatesOnly(true);
+
 // The accelerated window's way, here on the software renderer: the figure is draw_calls (goal: at
 // most 100); its time says little, SDL's software triangles being slower than its blits.
 void BM_BusyFrameBatched(benchmark::State& state) { RunFrames(state, World().batched.get()); }
