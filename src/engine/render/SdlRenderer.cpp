@@ -39,6 +39,25 @@ constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr int kAtlasSize = 2048;       // atlas pages, pixels a side
 constexpr int kAtlasMaxPicture = 512;  // larger pictures keep a texture of their own
 
+/// A rectangle of screen pixels (y up) as window pixels inside a viewport `H` high (y down),
+/// grown to whole pixels.
+SDL_Rect ToPixels(const Rect& r, float H) {
+    return {static_cast<int>(std::floor(r.xMin())), static_cast<int>(std::floor(H - r.yMax())),
+            static_cast<int>(std::ceil(r.width)), static_cast<int>(std::ceil(r.height))};
+}
+
+/// The corners of a text command's raster of w x h pixels, clockwise from its top-left.
+std::array<SDL_Vertex, 4> TextQuad(const DrawCommand& c, int w, int h, float H) {
+    Vector2 ax = c.textAxisX * (c.textScale * static_cast<float>(w));
+    Vector2 dn = c.textAxisDown * (c.textScale * static_cast<float>(h));
+    const Vector2 p[4] = {c.textOrigin, c.textOrigin + ax, c.textOrigin + ax + dn, c.textOrigin + dn};
+    const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Color col = ToSdl(c.textColor);
+    std::array<SDL_Vertex, 4> v;
+    for (size_t i = 0; i < 4; ++i) v[i] = {{p[i].x, H - p[i].y}, col, uv[i]};
+    return v;
+}
+
 bool AllOpaque(const uint8_t* rgba, size_t pixels) {
     for (size_t i = 0; i < pixels; ++i)
         if (rgba[i * 4 + 3] != 255) return false;
@@ -153,13 +172,6 @@ void SdlRenderer::DestroyTextures() {
 }
 
 SdlRenderer::SpriteTex SdlRenderer::SpriteTexture(const std::string& name) {
-    if (spriteGeneration_ != Sprites::generation()) {
-        for (auto& [n, t] : sprites_) SDL_DestroyTexture(t.texture);
-        sprites_.clear();
-        ClearAtlas();
-        uniform_.clear();
-        spriteGeneration_ = Sprites::generation();
-    }
     if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
     SpriteTex entry{nullptr, spriteGeneration_, false};
     if (auto view = Sprites::Find(name)) {
@@ -290,8 +302,7 @@ bool SdlRenderer::DrawAsRects(const DrawCommand& c, const SpriteTex& sprite, flo
 void SdlRenderer::DrawCommandNow(const DrawCommand& c) {
     const float H = viewport_.height;
     if (c.clip) {
-        SDL_Rect r{static_cast<int>(std::floor(c.clip->xMin())), static_cast<int>(std::floor(H - c.clip->yMax())),
-                   static_cast<int>(std::ceil(c.clip->width)), static_cast<int>(std::ceil(c.clip->height))};
+        SDL_Rect r = ToPixels(*c.clip, H);
         if (r.w <= 0 || r.h <= 0) return;
         SDL_RenderSetClipRect(renderer_, &r);
         clip_ = Rect(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h));
@@ -326,13 +337,9 @@ void SdlRenderer::DrawCommandNow(const DrawCommand& c) {
             SDL_SetTextureAlphaMod(tex, 255);
             return;
         }
-        Vector2 p[4] = {c.textOrigin, c.textOrigin + ax, c.textOrigin + ax + dn, c.textOrigin + dn};
-        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        SDL_Vertex v[4];
-        SDL_Color col = ToSdl(c.textColor);
-        for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, H - p[i].y}, col, uv[i]};
+        const std::array<SDL_Vertex, 4> v = TextQuad(c, w, h, H);
         const int idx[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+        SDL_RenderGeometry(renderer_, tex, v.data(), 4, idx, 6);
         ++drawCalls_;
         return;
     }
@@ -484,8 +491,7 @@ void SdlRenderer::DrawBackdrop(const DrawList& list, const engine::DrawBackdrop&
         cache.key = b.key;
     }
     // Only the clear's rectangle: outside it the picture holds nothing.
-    SDL_Rect r{static_cast<int>(std::floor(b.area.xMin())), static_cast<int>(std::floor(viewport_.height - b.area.yMax())),
-               static_cast<int>(std::ceil(b.area.width)), static_cast<int>(std::ceil(b.area.height))};
+    SDL_Rect r = ToPixels(b.area, viewport_.height);
     FlushBatch();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_.reset();
@@ -499,9 +505,11 @@ void SdlRenderer::ClearAtlas() {
 }
 
 SdlRenderer::AtlasPage* SdlRenderer::NewAtlasPage() {
+    if (atlasFailed_) return nullptr;
     SDL_Texture* tex = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
     if (tex == nullptr) {
         Debug::LogWarningFormat("renderer: no atlas page ({0}); pictures drawn one by one", SDL_GetError());
+        atlasFailed_ = true;
         return nullptr;
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -525,19 +533,23 @@ bool SdlRenderer::AtlasPage::Place(int w, int h, int& x, int& y) {
     return true;
 }
 
+SdlRenderer::AtlasPage* SdlRenderer::FirstAtlasPage() {
+    if (!atlas_.empty()) return &atlas_.front();
+    // It starts with a white block: plain colours are drawn from it, so they join the batches of
+    // pictures.
+    AtlasPage* page = NewAtlasPage();
+    if (page == nullptr) return nullptr;
+    int x = 0, y = 0;
+    page->Place(4, 4, x, y);
+    const std::vector<uint32_t> white(16, 0xFFFFFFFFu);
+    SDL_Rect r{x, y, 4, 4};
+    SDL_UpdateTexture(page->texture, &r, white.data(), 16);
+    return page;
+}
+
 void SdlRenderer::PlaceInAtlas(SpriteTex& entry, const uint8_t* argb, int w, int h) {
     if (w > kAtlasMaxPicture || h > kAtlasMaxPicture) return;  // big pictures keep a texture of their own
-    if (atlas_.empty()) {
-        // The first page starts with a white block: plain colours are drawn from it, so they
-        // join the batches of pictures.
-        AtlasPage* page = NewAtlasPage();
-        if (page == nullptr) return;
-        int x = 0, y = 0;
-        page->Place(4, 4, x, y);
-        const std::vector<uint32_t> white(16, 0xFFFFFFFFu);
-        SDL_Rect r{x, y, 4, 4};
-        SDL_UpdateTexture(page->texture, &r, white.data(), 16);
-    }
+    if (FirstAtlasPage() == nullptr) return;
     // One pixel of margin on each side repeats the picture's edge, so linear filtering at the
     // edge reads the picture's own pixels, as it does from a texture of its own.
     const int pw = w + 2, ph = h + 2;
@@ -581,58 +593,53 @@ void SdlRenderer::AddToBatch(const DrawCommand& c) {
     }
     std::optional<SDL_Rect> clip;
     if (c.clip) {
-        clip = SDL_Rect{static_cast<int>(std::floor(c.clip->xMin())), static_cast<int>(std::floor(H - c.clip->yMax())),
-                        static_cast<int>(std::ceil(c.clip->width)), static_cast<int>(std::ceil(c.clip->height))};
+        clip = ToPixels(*c.clip, H);
         if (clip->w <= 0 || clip->h <= 0) return;
+    }
+    auto drawFrom = [&](SDL_Texture* tex) {
+        bool sameClip = clip.has_value() == batchClip_.has_value() && (!clip || SDL_RectEquals(&*clip, &*batchClip_));
+        if (tex != batchTexture_ || !sameClip) FlushBatch();
+        batchTexture_ = tex;
+        batchClip_ = clip;
+    };
+    if (c.texture == DrawCommand::Texture::Text) {
+        int w = 0, h = 0;
+        SDL_Texture* tex = TextTexture(c.font, c.pixelSize, c.name, w, h);
+        if (tex == nullptr) return;
+        drawFrom(tex);
+        const int first = static_cast<int>(batchVertices_.size());
+        for (const SDL_Vertex& v : TextQuad(c, w, h, H)) batchVertices_.push_back(v);
+        for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(first + i);
+        return;
     }
     SDL_Texture* tex = nullptr;
     SDL_FRect area{0, 0, 1, 1};  // where the command's 0..1 texture coordinates land (top-left origin)
-    if (c.texture == DrawCommand::Texture::Text) {
-        int w = 0, h = 0;
-        tex = TextTexture(c.font, c.pixelSize, c.name, w, h);
-        if (tex == nullptr) return;
-        Vector2 ax = c.textAxisX * (c.textScale * static_cast<float>(w));
-        Vector2 dn = c.textAxisDown * (c.textScale * static_cast<float>(h));
-        const Vector2 p[4] = {c.textOrigin, c.textOrigin + ax, c.textOrigin + ax + dn, c.textOrigin + dn};
-        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        if (tex != batchTexture_ || clip.has_value() != batchClip_.has_value() ||
-            (clip && !SDL_RectEquals(&*clip, &*batchClip_)))
-            FlushBatch();
-        SDL_Color col = ToSdl(c.textColor);
-        for (int i = 0; i < 4; ++i) batchVertices_.push_back({{p[i].x, H - p[i].y}, col, uv[i]});
-        for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(static_cast<int>(batchVertices_.size()) - 4 + i);
-    } else {
+    bool white = false;
+    if (c.texture == DrawCommand::Texture::Sprite) {
+        SpriteTex sprite = SpriteTexture(c.name);
+        if (sprite.texture == nullptr) return;  // unknown picture: nothing
         bool inUnit = true;
         for (const DrawVertex& d : c.vertices)
             inUnit = inUnit && d.uv.x >= -1e-4f && d.uv.x <= 1.0001f && d.uv.y >= -1e-4f && d.uv.y <= 1.0001f;
-        bool white = false;
-        if (c.texture == DrawCommand::Texture::Sprite) {
-            SpriteTex sprite = SpriteTexture(c.name);
-            if (sprite.texture == nullptr) return;  // unknown picture: nothing
-            tex = sprite.texture;
-            if (sprite.atlas && inUnit) {
-                tex = sprite.atlas;
-                area = sprite.atlasRect;
-            }
-        } else if (!atlas_.empty()) {
-            tex = atlas_.front().texture;
-            const float n = static_cast<float>(kAtlasSize);
-            area = {2.0f / n, 2.0f / n, 0, 0};  // the middle of the white block
-            white = true;
+        tex = sprite.texture;
+        if (sprite.atlas && inUnit) {
+            tex = sprite.atlas;
+            area = sprite.atlasRect;
         }
-        if (tex != batchTexture_ || clip.has_value() != batchClip_.has_value() ||
-            (clip && !SDL_RectEquals(&*clip, &*batchClip_)))
-            FlushBatch();
-        const int first = static_cast<int>(batchVertices_.size());
-        for (const DrawVertex& d : c.vertices) {
-            SDL_FPoint uv = white ? SDL_FPoint{area.x, area.y}
-                                  : SDL_FPoint{area.x + d.uv.x * area.w, area.y + (1.0f - d.uv.y) * area.h};
-            batchVertices_.push_back({{d.position.x, H - d.position.y}, ToSdl(d.color), uv});
-        }
-        for (int i : c.indices) batchIndices_.push_back(first + i);
+    } else if (AtlasPage* page = FirstAtlasPage()) {
+        tex = page->texture;
+        const float n = static_cast<float>(kAtlasSize);
+        area = {2.0f / n, 2.0f / n, 0, 0};  // the middle of the white block
+        white = true;
     }
-    batchTexture_ = tex;
-    batchClip_ = clip;
+    drawFrom(tex);
+    const int first = static_cast<int>(batchVertices_.size());
+    for (const DrawVertex& d : c.vertices) {
+        SDL_FPoint uv = white ? SDL_FPoint{area.x, area.y}
+                              : SDL_FPoint{area.x + d.uv.x * area.w, area.y + (1.0f - d.uv.y) * area.h};
+        batchVertices_.push_back({{d.position.x, H - d.position.y}, ToSdl(d.color), uv});
+    }
+    for (int i : c.indices) batchIndices_.push_back(first + i);
 }
 
 void SdlRenderer::FlushBatch() {
@@ -653,6 +660,14 @@ void SdlRenderer::FlushBatch() {
 
 void SdlRenderer::Draw(const DrawList& list) {
     drawCalls_ = 0;
+    // Pictures were added or replaced: upload them again (before any batch holds a page).
+    if (spriteGeneration_ != Sprites::generation()) {
+        for (auto& [n, t] : sprites_) SDL_DestroyTexture(t.texture);
+        sprites_.clear();
+        ClearAtlas();
+        uniform_.clear();
+        spriteGeneration_ = Sprites::generation();
+    }
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Letterbox bars and whatever no camera covers; nothing when the first camera's clear

@@ -89,6 +89,7 @@ private:
     void ClearAtlas();
     void DestroyTextures();  // every picture, text, backdrop and atlas page
     AtlasPage* NewAtlasPage();
+    AtlasPage* FirstAtlasPage();  // made on first use, with the white block
     void PlaceInAtlas(SpriteTex& entry, const uint8_t* argb, int w, int h);
     void DrawOne(const DrawCommand& c);
     void AddToBatch(const DrawCommand& c);
@@ -127,6 +128,7 @@ private:
     bool batch_ = false;
     int drawCalls_ = 0;
     std::vector<AtlasPage> atlas_;
+    bool atlasFailed_ = false;  // a page could not be made: no more tries
     std::vector<SDL_Vertex> batchVertices_;  // the batch being gathered
     std::vector<int> batchIndices_;
     SDL_Texture* batchTexture_ = nullptr;
