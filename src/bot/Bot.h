@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/BotPolicy.h"
 #include "bot/ScreenModel.h"
 #include "bot/TouchPlayer.h"
 #include "engine/Engine.h"
@@ -28,6 +29,7 @@ class UEPopup;
 
 struct BotOptions {
     uint32_t seed = 1;
+    BotPolicy policy = BotPolicy::Full;
     double adChance = 0.5;            // a popup that offers a video gets it this often
     double continueChance = 0.6;      // after a defeat, continue (rather than restart) this often
     double errandEverySeconds = 40;   // how often it leaves the battle for a lobby page
@@ -54,6 +56,7 @@ struct BotStats {
     int64_t attendanceTaken = 0;
     int64_t heroesPlaced = 0;      // heroes put into a deck slot on the barracks page
     int64_t kiteTaps = 0;
+    int64_t stalls = 0;            // popups it waited on and found no button to press
     bool renamed = false;
     std::vector<std::string> skipped;  // screens it looked for and did not find
 
@@ -79,6 +82,7 @@ struct BotStats {
         v.Field("attendanceTaken", attendanceTaken);
         v.Field("heroesPlaced", heroesPlaced);
         v.Field("kiteTaps", kiteTaps);
+        v.Field("stalls", stalls);
         v.Field("renamed", renamed);
         v.Field("skipped", skipped);
     }

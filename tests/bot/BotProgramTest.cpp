@@ -50,6 +50,17 @@ TEST(BotProgram, PlaysNinetySecondsAgainstTheServerAndReportsProgress) {
     EXPECT_GT(doc["merges"].GetInt64(), 0);
     EXPECT_GT(doc["kills"].GetInt64(), 0);
     EXPECT_GT(bot["buys"].GetInt64(), 0);
+    EXPECT_EQ(bot["stalls"].GetInt64(), 0) << "a popup showed the bot no button";
+
+    // One record per level played, the first cleared, their game time within the run's.
+    const auto& levels = doc["levels"].GetArray();
+    ASSERT_GE(levels.Size(), 2u);
+    EXPECT_EQ(levels[0]["level"].GetInt(), 1);
+    EXPECT_TRUE(levels[0]["cleared"].GetBool());
+    EXPECT_GT(levels[0]["coinsGained"]["GAME_MONSTER"].GetInt64(), 0);
+    double seconds = 0;
+    for (const auto& level : levels) seconds += level["gameSeconds"].GetDouble();
+    EXPECT_LE(seconds, doc["gameSeconds"].GetDouble() + 0.01);
 }
 
 }  // namespace
