@@ -78,6 +78,12 @@ Bot::Bot(engine::Engine& engine, BotOptions options) : engine_(engine), options_
 Bot::~Bot() { engine_.RemoveFrameHook(hook_); }
 
 void Bot::Frame() {
+    const double start = clock_.Now();
+    Act();
+    lastFrameMs_ = (clock_.Now() - start) * 1000.0;
+}
+
+void Bot::Act() {
     now_ += engine::Time::unscaledDeltaTime();
     ForgetClosedPopups();
     if (finger_.Busy()) {
@@ -85,7 +91,9 @@ void Bot::Frame() {
         return;
     }
     if (now_ < nextThink_) return;
+    const double lookStart = clock_.Now();
     const ScreenModel screen = ScreenModel::Capture();
+    observationMs_.push_back((clock_.Now() - lookStart) * 1000.0);
     if (screen.sceneName != lastScene_) {
         // A new scene: give it a moment to appear, as a person would.
         lastScene_ = screen.sceneName;

@@ -24,6 +24,7 @@
 #include "bot/ScreenModel.h"
 #include "bot/TouchPlayer.h"
 #include "engine/Engine.h"
+#include "engine/time/Clock.h"
 
 class UEPopup;
 
@@ -97,6 +98,10 @@ public:
     Bot& operator=(const Bot&) = delete;
 
     const BotStats& Stats() const { return stats_; }
+    /// Milliseconds the bot took in the frame just run (looking and choosing), steady clock.
+    double LastFrameMs() const { return lastFrameMs_; }
+    /// Milliseconds of each look at the screen (ScreenModel::Capture), one per frame it looked.
+    const std::vector<double>& ObservationMs() const { return observationMs_; }
 
 private:
     Bot(engine::Engine& engine, BotOptions options);
@@ -122,6 +127,7 @@ private:
     };
 
     void Frame();
+    void Act();
     /// Counts what the popups that went away came to (a video watched, a defeat's answer).
     void ForgetClosedPopups();
     void Think(const ScreenModel& screen);
@@ -163,4 +169,7 @@ private:
     double noMergeUntil_ = 0;   // after a drag that changed nothing
     double nextKiteAt_ = 0;     // the kite is considered at most this often
     std::vector<int> lastGrades_;
+    engine::SteadyClock clock_;
+    double lastFrameMs_ = 0;
+    std::vector<double> observationMs_;
 };

@@ -66,7 +66,11 @@ void RunRecorder::FrameStart() {
 
 void RunRecorder::SimulationEnd() {
     simEnd_ = clock_.Now();
-    if (inFrame_) simMs_.push_back((simEnd_ - frameStart_) * 1000.0);
+    if (inFrame_) {
+        const double botMs = bot_ != nullptr ? bot_->LastFrameMs() : 0.0;
+        gameMs_.push_back((simEnd_ - frameStart_) * 1000.0 - botMs);
+        botMs_.push_back(botMs);
+    }
     frames_ += 1;
     gameSeconds_ += engine::Time::deltaTime();
     Observe();
@@ -162,8 +166,14 @@ RunReport RunRecorder::Report(const Bot* bot) const {
         if (current_.level > 0) r.levels.push_back(Closed(*dm, false));
     }
     r.errors = Debug::ErrorCount();
-    r.frameTime.simMedianMs = Percentile(simMs_, 0.5);
-    r.frameTime.simP99Ms = Percentile(simMs_, 0.99);
+    r.frameTime.gameMedianMs = Percentile(gameMs_, 0.5);
+    r.frameTime.gameP99Ms = Percentile(gameMs_, 0.99);
+    r.frameTime.botMedianMs = Percentile(botMs_, 0.5);
+    r.frameTime.botP99Ms = Percentile(botMs_, 0.99);
+    if (bot != nullptr) {
+        r.frameTime.observeMedianMs = Percentile(bot->ObservationMs(), 0.5);
+        r.frameTime.observeP99Ms = Percentile(bot->ObservationMs(), 0.99);
+    }
     r.frameTime.drawMedianMs = Percentile(drawMs_, 0.5);
     r.frameTime.drawP99Ms = Percentile(drawMs_, 0.99);
     if (bot != nullptr) {

@@ -8,8 +8,8 @@
 //   recorder.Write(path, bot.get());
 //
 // Remarks: times come from the engine's steady clock, whatever clock drives the frames (a
-// headless run steps a manual one). Simulation is the frame up to the first render hook (input,
-// physics, updates, routines, late updates); drawing is the render hooks.
+// headless run steps a manual one). The game's frame is the frame up to the first render hook
+// (input, physics, updates, routines, late updates) less the bot's hook; drawing is the render hooks.
 #pragma once
 
 #include <cstdint>
@@ -24,16 +24,26 @@
 
 class DataManager;
 
+// Median and 99th percentile, milliseconds: the game's own frame (everything before drawing but
+// the bot), the bot's share of each frame, each look the bot took at the screen, and drawing.
 struct FrameTimes {
-    double simMedianMs = 0;
-    double simP99Ms = 0;
+    double gameMedianMs = 0;
+    double gameP99Ms = 0;
+    double botMedianMs = 0;
+    double botP99Ms = 0;
+    double observeMedianMs = 0;
+    double observeP99Ms = 0;
     double drawMedianMs = 0;
     double drawP99Ms = 0;
 
     template <class V>
     void Reflect(V& v) {
-        v.Field("simMedianMs", simMedianMs);
-        v.Field("simP99Ms", simP99Ms);
+        v.Field("gameMedianMs", gameMedianMs);
+        v.Field("gameP99Ms", gameP99Ms);
+        v.Field("botMedianMs", botMedianMs);
+        v.Field("botP99Ms", botP99Ms);
+        v.Field("observeMedianMs", observeMedianMs);
+        v.Field("observeP99Ms", observeP99Ms);
         v.Field("drawMedianMs", drawMedianMs);
         v.Field("drawP99Ms", drawP99Ms);
     }
@@ -165,7 +175,8 @@ private:
     double frameStart_ = 0;
     double simEnd_ = 0;
     bool inFrame_ = false;
-    std::vector<double> simMs_;
+    std::vector<double> gameMs_;
+    std::vector<double> botMs_;
     std::vector<double> drawMs_;
     int64_t frames_ = 0;
     double gameSeconds_ = 0;

@@ -35,10 +35,12 @@ TEST(BotProgram, PlaysNinetySecondsAgainstTheServerAndReportsProgress) {
     EXPECT_NEAR(doc["gameSeconds"].GetDouble(), 90.0, 0.02);
     EXPECT_EQ(doc["errors"].GetInt64(), 0) << err;
     EXPECT_EQ(err.find("error: "), std::string::npos) << err;
-    for (const char* figure : {"simMedianMs", "simP99Ms", "drawMedianMs", "drawP99Ms"}) {
-        EXPECT_GE(doc["frameTime"][figure].GetDouble(), 0.0) << figure;
+    for (const char* figure : {"game", "bot", "observe", "draw"}) {
+        const double median = doc["frameTime"][(std::string(figure) + "MedianMs").c_str()].GetDouble();
+        EXPECT_GE(median, 0.0) << figure;
+        EXPECT_LE(median, doc["frameTime"][(std::string(figure) + "P99Ms").c_str()].GetDouble()) << figure;
     }
-    EXPECT_LE(doc["frameTime"]["simMedianMs"].GetDouble(), doc["frameTime"]["simP99Ms"].GetDouble());
+    EXPECT_GT(doc["frameTime"]["observeMedianMs"].GetDouble(), 0.0);
 
     const auto& skipped = bot["skipped"].GetArray();
     const bool noHud = std::any_of(skipped.begin(), skipped.end(), [](const rapidjson::Value& v) {
