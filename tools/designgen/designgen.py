@@ -97,31 +97,33 @@ HEROES = [
 
 # One skill per hero: type, target type, target_count, range, cooltime, delay, value, value_lv.
 # Attack skills deal (value + value_lv * skill level) times the hero's attack to every monster hit;
-# soldier skills raise soldiers by, or create soldiers of, floor(value + value_lv * skill level).
+# soldier skills raise soldiers by, or create soldiers of, floor(value + value_lv * skill level). Soldier
+# skills charge slowly: every soldier they make or raise is worth more than a free soldier, and the hero
+# a player draws first should not decide how far the player gets.
 SKILLS = {
     10001: ("ATTACK", "FRONT", 0, 6.0, 12, 0.3, 2.0, 0.2),
     10002: ("ATTACK", "SINGLE", 1, 3.0, 8, 0.2, 4.0, 0.4),
     10003: ("ATTACK", "CIRCLE_RANGE", 0, 3.0, 12, 0.5, 1.8, 0.2),
     10004: ("ATTACK", "VERTICAL", 0, 3.0, 12, 0.4, 2.5, 0.25),
     10005: ("ATTACK", "ALL", 0, 3.0, 20, 0.8, 1.2, 0.12),
-    10006: ("SOLDIER_UP", "ALL", 0, 3.0, 45, 0.5, 1.0, 0.1),
+    10006: ("SOLDIER_UP", "ALL", 0, 3.0, 90, 0.5, 1.0, 0.1),
     10101: ("ATTACK", "HORIZONTAL", 0, 3.0, 10, 0.3, 2.2, 0.22),
-    10102: ("SOLDIER_NEW", "SINGLE", 2, 3.0, 30, 0.5, 1.0, 0.2),
-    10103: ("SOLDIER_UP", "SINGLE", 2, 3.0, 30, 0.5, 1.0, 0.1),
+    10102: ("SOLDIER_NEW", "SINGLE", 2, 3.0, 60, 0.5, 1.0, 0.2),
+    10103: ("SOLDIER_UP", "SINGLE", 2, 3.0, 60, 0.5, 1.0, 0.1),
     10104: ("ATTACK", "SINGLE", 1, 3.0, 8, 0.2, 4.5, 0.45),
     10105: ("ATTACK", "CIRCLE_RANGE", 0, 4.0, 14, 0.5, 2.4, 0.24),
     10106: ("ATTACK", "ALL", 0, 3.0, 18, 0.8, 2.0, 0.2),
     10201: ("ATTACK", "HORIZONTAL", 0, 2.5, 10, 0.3, 1.8, 0.18),
     10202: ("ATTACK", "FRONT", 0, 5.0, 12, 0.3, 2.2, 0.22),
-    10203: ("SOLDIER_UP", "SINGLE", 3, 3.0, 35, 0.5, 1.0, 0.1),
-    10204: ("SOLDIER_NEW", "SINGLE", 1, 3.0, 30, 0.5, 2.0, 0.15),
+    10203: ("SOLDIER_UP", "SINGLE", 3, 3.0, 70, 0.5, 1.0, 0.1),
+    10204: ("SOLDIER_NEW", "SINGLE", 1, 3.0, 60, 0.5, 2.0, 0.15),
     10205: ("ATTACK", "CROSS", 0, 4.0, 14, 0.5, 3.0, 0.3),
     10206: ("ATTACK", "SINGLE", 1, 3.0, 7, 0.2, 5.0, 0.5),
     10301: ("ATTACK", "VERTICAL", 0, 2.5, 12, 0.4, 2.0, 0.2),
-    10302: ("SOLDIER_NEW", "SINGLE", 3, 3.0, 40, 0.5, 1.0, 0.15),
+    10302: ("SOLDIER_NEW", "SINGLE", 3, 3.0, 80, 0.5, 1.0, 0.15),
     10303: ("ATTACK", "CROSS", 0, 3.0, 14, 0.5, 2.4, 0.24),
     10304: ("ATTACK", "CIRCLE_RANGE", 0, 2.5, 10, 0.4, 1.6, 0.16),
-    10305: ("SOLDIER_UP", "SINGLE", 4, 3.0, 40, 0.5, 1.0, 0.12),
+    10305: ("SOLDIER_UP", "SINGLE", 4, 3.0, 80, 0.5, 1.0, 0.12),
     10306: ("ATTACK", "CROSS", 0, 5.0, 15, 0.5, 3.5, 0.35),
 }
 # Skill-level price per level by hero grade (coins); the popup charges price_lv * n(n+1)/2.
@@ -176,8 +178,15 @@ REPEAT_FROM = 21      # levels past the authored ones repeat data levels 21 ... 
 # boss level takes longest.
 SPAWN_SPAN = 40.0
 SPAN_PER_LEVEL = 0.8
-BOSS_SPAN = 1.6
+BOSS_SPAN = 1.8
 BOSS_EXTRA = 15.0
+
+
+def grunts(d):
+    """Grunts of data level d: the crowd thickens quickly up to data level 20, then about as fast as
+    its arrival span grows, so the level factor alone carries the climb after the first defeats."""
+    ramp = min(d, 20)
+    return 6 + ramp + ramp * ramp // 30 + (d - ramp) * 3 // 2
 
 
 def monster_id(episode, kind):
@@ -278,17 +287,18 @@ def monster_rows():
 
 def upgrade_rows():
     # id, order, value, type, value_type, inc_value, max_lv, price, price_type, inc_price.
-    # The first purchase costs price - inc_price, so price is never below inc_price.
+    # The first purchase costs price - inc_price, so price is never below inc_price. The wall's three
+    # come first on the page: they are what a player short of coins should see.
     spec = [
-        (40001, 1, 0.0, "BATTLE", "PERCENT", 0.005, 20, 10000, "COIN", 5000),
-        (40002, 2, 0.0, "BATTLE", "PERCENT", 0.005, 20, 8000, "COIN", 4000),
-        (40003, 3, 0.0, "BATTLE", "PERCENT", 0.005, 20, 40000, "COIN", 20000),
+        (40001, 7, 0.0, "BATTLE", "PERCENT", 0.005, 20, 10000, "COIN", 5000),
+        (40002, 8, 0.0, "BATTLE", "PERCENT", 0.005, 20, 8000, "COIN", 4000),
+        (40003, 9, 0.0, "BATTLE", "PERCENT", 0.005, 20, 40000, "COIN", 20000),
         (40004, 4, 0.0, "BATTLE", "PERCENT", 0.01, 10, 100, "JEWEL", 50),
         (40005, 5, 0.0, "BATTLE", "PERCENT", 0.01, 10, 80, "JEWEL", 40),
         (40006, 6, 0.0, "BATTLE", "PERCENT", 0.01, 10, 200, "JEWEL", 100),
-        (40101, 7, 0.0, "BATTLE", "PERCENT", 0.5, 200, 600, "COIN", 300),
-        (40102, 8, 0.0, "BATTLE", "PERCENT", 0.1, 200, 800, "COIN", 400),
-        (40103, 9, 0.0, "BATTLE", "PERCENT", 0.2, 10, 20000, "COIN", 10000),
+        (40101, 1, 0.0, "BATTLE", "PERCENT", 0.5, 200, 600, "COIN", 300),
+        (40102, 2, 0.0, "BATTLE", "PERCENT", 0.1, 200, 800, "COIN", 400),
+        (40103, 3, 0.0, "BATTLE", "PERCENT", 0.2, 10, 20000, "COIN", 10000),
     ]
     rows = []
     for uid, order, value, utype, vtype, inc, max_lv, price, ptype, inc_price in spec:
@@ -490,7 +500,7 @@ def level_rows():
                     waves.append((bosses[first], boss_at, 0.0, 1))
                     waves.append((bosses[(first + 2) % len(bosses)], boss_at + 6.0, 0.0, 1))
             else:
-                spread("grunt", 1.0, 6 + d + d * d // 30 + (e - 1) // 2, span)
+                spread("grunt", 1.0, grunts(d) + (e - 1) // 2, span)
                 if d >= 3:
                     spread("runner", 8.0, 1 + d // 3, span - 8.0)
                 if d >= 6:
