@@ -160,8 +160,14 @@ void DataManager::ShowRestartMessage(LanguageID text) {
 
 // ---- currency and soldiers ---------------------------------------------------------------------
 
-void DataManager::AddCoin(int64_t amount, CurrencyLocation) { coin += amount; }
-void DataManager::UseCoin(int64_t amount, CurrencyLocation) { coin -= amount; }
+void DataManager::AddCoin(int64_t amount, CurrencyLocation loc) {
+    coin += amount;
+    if (coinObserver) coinObserver(amount, loc);
+}
+void DataManager::UseCoin(int64_t amount, CurrencyLocation loc) {
+    coin -= amount;
+    if (coinObserver) coinObserver(-amount, loc);
+}
 void DataManager::AddJewel(int64_t amount, CurrencyLocation) { jewel += amount; }
 void DataManager::UseJewel(int64_t amount, CurrencyLocation) { jewel -= amount; }
 

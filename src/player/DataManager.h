@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,9 @@ public:
     void UseCoin(int64_t amount, CurrencyLocation loc);
     void AddJewel(int64_t amount, CurrencyLocation loc);
     void UseJewel(int64_t amount, CurrencyLocation loc);
+    /// Told of every coin change with its reason, gains positive and spending negative (the run
+    /// report's ledger); unset by default.
+    static inline std::function<void(int64_t delta, CurrencyLocation loc)> coinObserver;
 
     // ---- soldiers
     /// Queues `count` soldiers of level `id` for the board; no save.
