@@ -5,6 +5,8 @@
 #include "core/Preference.h"
 #include "design/LanguageManager.h"
 #include "engine/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scenes.h"
 #include "screens/common/ToastPop.h"
 
 void InstallStorageNotice(engine::Engine& eng) {
@@ -12,7 +14,8 @@ void InstallStorageNotice(engine::Engine& eng) {
     eng.AddFrameHook(engine::FramePhase::Input, [shown] {
         if (*shown || !Preference::Store().Degraded()) return;
         const LanguageManager* language = LanguageManager::Instance();
-        if (language == nullptr) return;  // before the first scene: the next frame tells
+        // The splash lasts a moment and takes its popups with it: tell from the title screen on.
+        if (language == nullptr || engine::Scenes::GetActiveScene().buildIndex() == 0) return;
         *shown = ToastPop::ShowPop(language->GetStorageFailedText(), ToastPop::Duration::LONG) != nullptr;
     });
 }
