@@ -74,15 +74,13 @@ bool LockDataFolder(const std::filesystem::path& dir) {
 }
 
 /// On the way out: the save that going to the background runs, then up to QUIT_SAVE_WAIT real
-/// seconds of frames (game time stands still) for the server to answer it.
-void SaveBeforeExit(engine::Engine& eng, double step) {
+/// seconds for the server to take it. No frame runs meanwhile, so nothing changes after the save.
+void SaveBeforeExit() {
     if (NetworkManager* net = NetworkManager::Instance()) net->SaveForBackground();
-    engine::Time::SetTimeScale(0.0f);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(QUIT_SAVE_WAIT);
     for (auto transport = net::HttpTransport::Existing();
          transport && transport->InFlight() > 0 && std::chrono::steady_clock::now() < deadline;) {
-        transport->WaitForActivity(step);
-        eng.Step(step);
+        transport->WaitForActivity(0.05);
     }
     Preference::Commit();
 }
@@ -213,7 +211,7 @@ int RunClient(const AppSettings& settings) {
     } else {
         exitCode = eng.Run();
     }
-    SaveBeforeExit(eng, settings.FrameStep().value_or(1.0 / 60.0));
+    SaveBeforeExit();
     if (!view->Finish(settings) && exitCode == 0) exitCode = 1;
     if (recorder && !recorder->Write(*settings.report, bot.get()) && exitCode == 0) exitCode = 1;
     view.reset();

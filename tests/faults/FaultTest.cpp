@@ -15,7 +15,9 @@
 #include "FaultProxy.h"
 #include "integration/ClientFixture.h"
 #include "net/HttpRequest.h"
+#include "core/Extensions.h"
 #include "design/SpecDataManager.h"
+#include "engine/time/Time.h"
 #include "player/DataManager.h"
 #include "screens/common/StorageNotice.h"
 #include "screens/common/ToastPop.h"
@@ -190,6 +192,64 @@ TEST_F(FreshStartOnAFullDisk, MakesNoAccountThatTheNextStartWouldForget) {
     EXPECT_EQ(proxy.Seen("auth/login"), 0);
 }
 
+TEST_F(FaultTest, InTheBackgroundTheGameStandsStill) {
+    PlayAndSave();
+    const int64_t coin = DataManager::Instance()->Coin();
+    engine().SetApplicationPaused(true);
+    const double gameTime = engine::Time::timeAsDouble();
+    const double realTime = engine::Time::unscaledTimeAsDouble();
+    nettest::PumpFrames(engine(), 600);
+    EXPECT_EQ(engine::Time::timeAsDouble(), gameTime);
+    EXPECT_GT(engine::Time::unscaledTimeAsDouble(), realTime + 9);
+    EXPECT_EQ(DataManager::Instance()->Coin(), coin);
+    engine().SetApplicationPaused(false);
+    nettest::PumpFrames(engine(), 10);
+    EXPECT_GT(engine::Time::timeAsDouble(), gameTime);
+}
+
+std::string Client() { return std::string(VARNHOLD_BINARY_DIR) + "/src/app/varnhold"; }
+
+/// Waits until `file` (the client's output, its event log) holds `line`; false after two minutes.
+bool WaitForLine(const std::filesystem::path& file, const std::string& line) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (nettest::ReadFile(file).find(line) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+/// Sends `signal` and waits up to ten seconds for the end; the exit status, or -1 (then killed).
+int StopWith(pid_t pid, int signal) {
+    kill(pid, signal);
+    int status = 0;
+    for (int i = 0; i < 1000; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+TEST_F(FaultTest, ASecondClientOnTheSameDataFolderSaysSoAndLeaves) {
+    ResetEngine();
+    Preference::CloseStore();
+    const auto out = data.Path() / "first.out";
+    const pid_t first = testproc::Spawn({Client(), "--headless", "--seconds", "3600", "--data-dir", data.Path().string(),
+                                         "--server", server.Host()},
+                                        out, data.Path() / "first.err");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(WaitForLine(out, "scene loaded: Splash"));
+    const std::vector<std::string> second = {Client(), "--headless", "--frames", "5", "--data-dir",
+                                             data.Path().string(), "--server", server.Host()};
+    EXPECT_EQ(nettest::RunProcess(second, data.Path() / "second.out", data.Path() / "second.err", 60), 3);
+    EXPECT_NE(nettest::ReadFile(data.Path() / "second.err").find("already running"), std::string::npos);
+    EXPECT_EQ(nettest::ReadFile(data.Path() / "second.out").find("scene loaded"), std::string::npos);
+    EXPECT_EQ(StopWith(first, SIGINT), 0);
+    EXPECT_EQ(nettest::RunProcess(second, data.Path() / "second.out", data.Path() / "second.err", 60), 0);
+}
+
 // The built client, stopped by a signal in the middle of play: it saves, writes its report and
 // exits; the next start finds the coins of that report on the server.
 TEST_F(FaultTest, ASignalStopsTheClientWhichSavesAndReportsFirst) {
@@ -197,35 +257,30 @@ TEST_F(FaultTest, ASignalStopsTheClientWhichSavesAndReportsFirst) {
     Preference::CloseStore();
     const auto report = data.Path() / "report.json";
     const auto out = data.Path() / "client.out";
-    const pid_t client = testproc::Spawn({std::string(VARNHOLD_BINARY_DIR) + "/src/app/varnhold", "--headless",
-                                          "--bot", "--seconds", "3600", "--seed", "3", "--data-dir",
-                                          data.Path().string(), "--server", server.Host(), "--report",
+    const pid_t client = testproc::Spawn({Client(), "--headless", "--bot", "--seconds", "3600", "--seed", "3",
+                                          "--data-dir", data.Path().string(), "--server", server.Host(), "--report",
                                           report.string()},
                                          out, data.Path() / "client.err");
     ASSERT_GT(client, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (nettest::ReadFile(out).find("scene loaded: Game") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(3));  // some play: kills and merges since the last save
-    kill(client, SIGTERM);
-    int status = -1;
-    for (int i = 0; i < 1000 && waitpid(client, &status, WNOHANG) == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (waitpid(client, nullptr, WNOHANG) == 0) kill(client, SIGKILL);
-    ASSERT_TRUE(WIFEXITED(status)) << nettest::ReadFile(data.Path() / "client.err");
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Some play: the bot merges soldiers (a local save only) while they kill (income saved to
+    // the server only at level ends).
+    ASSERT_TRUE(WaitForLine(data.Path() / "analytics.jsonl", "MERGE_SOLDIER"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(StopWith(client, SIGTERM), 0) << nettest::ReadFile(data.Path() / "client.err");
     rapidjson::Document doc;
     doc.Parse(nettest::ReadFile(report).c_str());
     ASSERT_TRUE(doc.IsObject() && doc.HasMember("coins"));
+
+    // The board as the client left it (merges below level 10 are saved on this device only).
+    const std::string board = Extensions::Decompress(
+        PrefsStore::Open(data.Path())->GetString(base::EnumName(Pref::DATA_SOLDIER_INFO)).value_or(""));
+    ASSERT_FALSE(board.empty());
 
     clientHost = server.Host();
     Boot();
     ASSERT_TRUE(PumpUntil([&] { return DataManager::Instance() && DataManager::Instance()->IsDataLoaded(); }));
     EXPECT_EQ(DataManager::Instance()->Coin(), doc["coins"].GetInt64());
-    EXPECT_GT(doc["kills"].GetInt64(), 0);  // there was income to lose
+    EXPECT_EQ(DataManager::Instance()->KindToJson(DataType::SoldierInfo), board);
 }
 
 }  // namespace

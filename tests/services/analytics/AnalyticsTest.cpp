@@ -1,7 +1,4 @@
 // Every event is one JSON line of analytics.jsonl with its name and parameters.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "core/CoreComponents.h"
+#include "core/TempDir.h"
 #include "core/Preference.h"
 #include "engine/testing/EngineFixture.h"
 #include "player/DataManager.h"
@@ -99,10 +97,8 @@ std::vector<std::string> LinesOf(const std::filesystem::path& file) {
 // The file stops at its limit and moves aside whole; the one before that is dropped, so the two
 // files never hold more than about twice the limit, and every kept line is whole.
 TEST(AnalyticsSink, RotatesAtItsLimitAndKeepsTwoFiles) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("varnhold-analytics-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
-    std::filesystem::remove_all(dir);
-    AnalyticsSink sink(dir, 1000);
+    TempDir dir;
+    AnalyticsSink sink(dir.Path(), 1000);
     sink.Initialize({});
     for (int i = 0; i < 200; ++i) sink.LogEvent("COMMON", {{"N", int64_t{i}}, {"EVENT", std::string("CREATE_SOLDIER")}});
     const auto current = LinesOf(sink.File());
@@ -120,7 +116,6 @@ TEST(AnalyticsSink, RotatesAtItsLimitAndKeepsTwoFiles) {
     rapidjson::Document before;
     before.Parse(older.back().c_str());
     EXPECT_EQ(before["parameters"]["N"].GetInt64() + 1, first["parameters"]["N"].GetInt64());
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
