@@ -107,7 +107,8 @@ void Engine::RunFrameBody(double dt) {
     ++s.frameCount;
     s.unscaledDelta = dt;
     s.unscaledTime += dt;
-    s.delta = std::min(dt, static_cast<double>(s.maxDelta)) * s.timeScale;
+    // In the background the game's own time stands still; real time goes on.
+    s.delta = s.paused ? 0.0 : std::min(dt, static_cast<double>(s.maxDelta)) * s.timeScale;
     s.time += s.delta;
     s.smoothDelta = s.frameCount == 1 ? s.delta : s.smoothDelta + (s.delta - s.smoothDelta) * 0.2;
 

@@ -127,11 +127,7 @@ void NetworkManager::Update() {
 void NetworkManager::OnApplicationPause(bool paused) {
     if (paused) {
         isTimeRefreshing = true;
-        DataManager* data = DataManager::Instance();
-        if (data != nullptr && data->IsDataLoaded()) {
-            data->UserData().lstRestT = NowSeconds();
-            data->SaveData(DataType::All, true);
-        }
+        SaveForBackground();
         return;
     }
     if (!Online()) {
@@ -147,6 +143,15 @@ void NetworkManager::OnApplicationPause(bool paused) {
             UpdateRestTimeIfLoaded();
         }
     });
+}
+
+void NetworkManager::SaveForBackground() {
+    DataManager* data = DataManager::Instance();
+    if (data != nullptr && data->IsDataLoaded()) {
+        data->UserData().lstRestT = NowSeconds();
+        data->SaveData(DataType::All, true);
+    }
+    Preference::Commit();  // the system may end a background application without a word
 }
 
 bool NetworkManager::IsReady() const { return token.has_value() && Online(); }
@@ -291,7 +296,13 @@ void NetworkManager::LobbyInfo(Result<std::optional<::LobbyInfo>> onResult) {
     RunPost("users/lobby", true, Body(MakeRequestBase(uid)), [onResult = std::move(onResult)](bool ok, std::string text) {
         std::optional<::LobbyInfo> info;
         if (ok) {
-            if (auto response = Parse<LobbyResponse>(text, "users/lobby")) info = std::move(response->data);
+            auto response = Parse<LobbyResponse>(text, "users/lobby");
+            // A result code other than success carries no player data worth taking.
+            if (response && response->code != static_cast<int>(NetworkCode::NORMAL)) {
+                Debug::LogError("users/lobby: the server answered code " + std::to_string(response->code));
+            } else if (response) {
+                info = std::move(response->data);
+            }
         }
         if (onResult) onResult(info ? NetworkState::NORMAL : NetworkState::ERROR, std::move(info));
     });

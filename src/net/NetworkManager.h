@@ -86,6 +86,10 @@ public:
     void UseCoupon(std::string coupon, Result<std::optional<CouponDataResponse>> onResult);
     void GetlevelRanking(Result<std::optional<levelRankingResponse>> onResult);
 
+    /// What going to the background saves: the rest-time mark and every kind of player data (to
+    /// the server when possible), committed to the device at once. The client runs it on quitting too.
+    void SaveForBackground();
+
     /// The version check with its reactions: maintenance, update, rest reward or restart.
     void CheckServerVersion();
 

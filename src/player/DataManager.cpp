@@ -107,6 +107,12 @@ void DataManager::SaveData(DataType type, bool saveToServer) {
         ShowRestartMessage(LanguageID::MSG_CHECK_NETWORK);
         return;
     }
+    if (!player::Tables().IsDataLoaded()) {
+        // Records built without the design tables (every hero's Bp 0, no upgrades) would
+        // overwrite the player's real ones; only a complete document is ever loaded.
+        Debug::LogError("Player data is not saved: no design data is loaded");
+        return;
+    }
     const PlayerHooks& hooks = PlayerHooks::Get();
     const bool send = saveToServer && hooks.ServerReady();
     std::vector<SavedKind> sent;
@@ -120,8 +126,11 @@ void DataManager::SaveData(DataType type, bool saveToServer) {
         Preference::SavePreference(kind.key, json);
         if (send) sent.push_back({kind.flag, kind.wireName, std::move(json)});
     }
+    if (!send) return;
+    // The local copy reaches the device before the server sees the save.
+    Preference::Commit();
     // The server client wraps each kind's JSON, as stored, into its save record.
-    if (send) hooks.saveDataAll(std::move(sent), [](int state, int code) {
+    hooks.saveDataAll(std::move(sent), [](int state, int code) {
         (void)state;  // any other answer, success or failure, is left to the next save of the kinds
         if (code == DUPLICATED_DEVICE) ShowRestartMessage(LanguageID::MSG_DUPLICATED_DEVICE);
     });
