@@ -1,4 +1,5 @@
-// Cost of the durable preference writes: every SavePreference commits and syncs before returning.
+// Cost of the durable preference writes: by default every SavePreference commits and syncs before
+// returning; the client coalesces them to one commit per second of frames.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -66,6 +67,20 @@ void BM_SavePreference_Int(benchmark::State& state) {
     for (auto _ : state) Preference::SavePreference(Pref::FPS, ++i);
 }
 BENCHMARK(BM_SavePreference_Int)->Unit(benchmark::kMicrosecond);
+
+// One frame of 1/60 s with one save in it, as the client runs them: commits at most once a second.
+void BM_SavePreference_Int_CoalescedFrame(benchmark::State& state) {
+    BenchStore store;
+    Preference::Store().SetCommitInterval(1.0);
+    int64_t frame = 0;
+    for (auto _ : state) {
+        Preference::SavePreference(Pref::FPS, static_cast<int>(++frame));
+        Preference::Store().CommitIfDue(static_cast<double>(frame) / 60.0);
+    }
+    state.counters["commits_per_60_frames"] = static_cast<double>(Preference::Store().Commits()) * 60.0 /
+                                              static_cast<double>(frame);
+}
+BENCHMARK(BM_SavePreference_Int_CoalescedFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

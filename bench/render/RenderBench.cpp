@@ -1,6 +1,7 @@
 // One frame of a busy battle drawn offscreen at 720x1280: 200 billboards on a textured ground,
 // 40 HUD labels and 3 popups over dimmed backdrops. Each repetition is one frame; the median
-// over the repetitions is the figure (run from the Release build):
+// over the repetitions is the figure, and draw_calls the SDL calls of a frame (run from the
+// Release build):
 //   SDL_VIDEODRIVER=offscreen build/release/bench/render/render_bench
 #include <cstdlib>
 #include <memory>
@@ -20,9 +21,12 @@ namespace {
 
 using namespace engine;
 
+/// The busy scene and a renderer drawing it: software blits (the offscreen backend as it runs),
+/// or the accelerated window's batches drawn offscreen to count its calls.
 struct BusyWorld {
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<SdlRenderer> blits;
+    std::unique_ptr<SdlRenderer> batched;
 
     BusyWorld() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -37,27 +41,15 @@ struct BusyWorld {
         SdlRenderer::Options o;
         o.width = 720;
         o.height = 1280;
-        renderer = SdlRenderer::CreateOffscreen(o);
-
-        rendertest::BattleCamera();
-        rendertest::Ground();
-        const char* kinds[3] = {"Test/Blue", "Test/Red", "Test/Gold"};
-        for (int i = 0; i < 200; ++i) {
-            float x = -3.0f + 0.3f * static_cast<float>(i % 20);
-            float z = 8.0f - 1.0f * static_cast<float>(i / 20);
-            rendertest::Body(kinds[i % 3], {x, 0, z}, 0.6f);
-        }
-        GameObject* hud = GameObject::CreateUI("Hud");
-        hud->AddComponent<Canvas>();
-        for (int i = 0; i < 40; ++i) {
-            Vector2 at{-300.0f + 150.0f * static_cast<float>(i % 5), 560.0f - 120.0f * static_cast<float>(i / 5)};
-            rendertest::Label(hud, "Label", "HP " + std::to_string(100 + i * 7), at, {140, 36}, 24, Color::white());
-        }
-        rendertest::Popup(10, {0, 300}, "보상");
-        rendertest::Popup(11, {0, 0}, "설정");
-        rendertest::Popup(12, {0, -300}, "랭킹");
+        blits = SdlRenderer::CreateOffscreen(o);
+        o.batchGeometry = true;
+        batched = SdlRenderer::CreateOffscreen(o);
+        rendertest::BusyBattle();
+        rendertest::BusyPopups();
         engine->Step(1.0 / 60.0);
-        renderer->RenderFrame();  // warm the texture and glyph caches
+        // Warm the texture and glyph caches and the ground's picture.
+        if (blits) blits->RenderFrame();
+        if (batched) batched->RenderFrame();
     }
 };
 
@@ -66,15 +58,39 @@ BusyWorld& World() {
     return w;
 }
 
-void BM_BusyFrame(benchmark::State& state) {
-    BusyWorld& w = World();
-    if (!w.renderer) {
+void RunFrames(benchmark::State& state, SdlRenderer* renderer) {
+    if (!renderer) {
         state.SkipWithError("offscreen renderer could not start");
         return;
     }
-    for (auto _ : state) w.renderer->RenderFrame();
+    for (auto _ : state) renderer->RenderFrame();
+    state.counters["draw_calls"] = renderer->drawCalls();
 }
+
+// Goal: at most 6 ms.
+void BM_BusyFrame(benchmark::State& state) { RunFrames(state, World().blits.get()); }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(300)->ReportAggregatesOnly(true);
+
+// The same frame with the camera moving every frame (a shake), so the ground's picture is drawn
+// again each time: what a frame costs when the cache cannot help.
+void BM_BusyFrameCameraMoving(benchmark::State& state) {
+    SdlRenderer* renderer = World().blits.get();
+    Transform* cam = Camera::main()->transform();
+    const Vector3 rest = cam->position();
+    static int frame = 0;  // each repetition is a call of its own: keep alternating across them
+    for (auto _ : state) {
+        cam->SetPosition(rest + Vector3{(++frame % 2 == 0) ? 0.02f : -0.02f, 0, 0});
+        if (renderer) renderer->RenderFrame();
+    }
+    cam->SetPosition(rest);
+    if (!renderer) state.SkipWithError("offscreen renderer could not start");
+}
+BENCHMARK(BM_BusyFrameCameraMoving)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(100)->ReportAggregatesOnly(true);
+
+// The accelerated window's way, here on the software renderer: the figure is draw_calls (goal: at
+// most 100); its time says little, SDL's software triangles being slower than its blits.
+void BM_BusyFrameBatched(benchmark::State& state) { RunFrames(state, World().batched.get()); }
+BENCHMARK(BM_BusyFrameBatched)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(30)->ReportAggregatesOnly(true);
 
 void BM_BuildDrawListOnly(benchmark::State& state) {
     World();  // builds the scene the draw list walks

@@ -5,6 +5,12 @@
 #include "bot/Bot.h"
 #include "bot/RunReport.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,8 +25,12 @@
 #include "engine/time/Clock.h"
 #include "engine/audio/SdlAudioService.h"
 #include "engine/time/Time.h"
+#include "net/HttpTransport.h"
 #include "net/LoopbackReachability.h"
+#include "net/NetworkManager.h"
 #include "net/NetworkSettings.h"
+#include "player/DataManager.h"
+#include "screens/common/StorageNotice.h"
 #include "screens/main/MainUI.h"
 #include "design/LanguageTexts.h"
 #include "replay/Session.h"
@@ -30,6 +40,56 @@ namespace {
 std::filesystem::path AssetDir() {
     if (const char* assets = std::getenv("VARNHOLD_ASSETS"); assets && *assets) return assets;
     return VARNHOLD_DEFAULT_ASSET_DIR;
+}
+
+// Real seconds the client waits, on quitting, for the server to take the last save.
+constexpr double QUIT_SAVE_WAIT = 2.0;
+// Local preference writes go to the device at most this often (and at once on the way out).
+constexpr double PREFS_COMMIT_INTERVAL = 1.0;
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int sig) { stopSignal = sig; }
+
+/// SIGTERM and SIGINT end the run as the end of --seconds does: the loop stops, the player data
+/// is saved and the report written. Replaces SDL's handler, whose quit event nothing reads
+/// without a window.
+void CatchStopSignals(engine::Engine& eng) {
+    struct sigaction action {};
+    action.sa_handler = &OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    eng.AddFrameHook(engine::FramePhase::Input, [] {
+        if (stopSignal != 0 && !engine::Application::isQuitting()) engine::Application::Quit(0);
+    });
+}
+
+/// An exclusive lock on the data folder for the life of the process (the descriptor is never
+/// closed; the system drops the lock when the process ends, however it ends). False when another
+/// process holds it. A folder where no lock file can be made is not locked.
+bool LockDataFolder(const std::filesystem::path& dir) {
+    const std::string file = (dir / "varnhold.lock").string();
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+/// On the way out: the save that going to the background runs, then up to QUIT_SAVE_WAIT real
+/// seconds for the server to take it. No frame runs meanwhile, so nothing changes after the save.
+void SaveBeforeExit() {
+    if (NetworkManager* net = NetworkManager::Instance()) net->SaveForBackground();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(QUIT_SAVE_WAIT);
+    for (auto transport = net::HttpTransport::Existing();
+         transport && transport->InFlight() > 0 && std::chrono::steady_clock::now() < deadline;) {
+        transport->WaitForActivity(0.05);
+    }
+    Preference::Commit();
 }
 
 engine::EngineConfig MakeEngineConfig(const AppSettings& settings) {
@@ -74,7 +134,7 @@ void AddPauseHook(engine::Engine& eng, const AppSettings& settings) {
 
 /// Asks the loop to end once the requested frames or game seconds have run.
 void AddStopHook(engine::Engine& eng, const AppSettings& settings) {
-    if (!settings.frames && !settings.seconds) return;
+    if (!settings.frames && !settings.seconds && !settings.stopAfterLevel) return;
     struct Progress {
         int64_t frames = 0;
         double gameSeconds = 0;
@@ -82,11 +142,16 @@ void AddStopHook(engine::Engine& eng, const AppSettings& settings) {
     auto progress = std::make_shared<Progress>();
     eng.AddFrameHook(engine::FramePhase::Render, [progress, settings] {
         progress->frames += 1;
-        progress->gameSeconds += engine::Time::deltaTime();
+        // Game time stands still in the background; frames there count as real time.
+        progress->gameSeconds += engine::Application::isPaused() ? engine::Time::unscaledDeltaTime()
+                                                                  : engine::Time::deltaTime();
         bool framesDone = settings.frames && progress->frames >= *settings.frames;
         // A sum of fixed steps lands a hair below the exact total.
         bool secondsDone = settings.seconds && progress->gameSeconds >= *settings.seconds - 1e-6;
-        if (framesDone || secondsDone) engine::Application::Quit(0);
+        // The best level moves on once the next level starts, after the clear has been paid.
+        const DataManager* dm = settings.stopAfterLevel ? DataManager::Instance() : nullptr;
+        bool levelDone = dm != nullptr && dm->IsDataLoaded() && dm->UserData().bestlv >= *settings.stopAfterLevel;
+        if (framesDone || secondsDone || levelDone) engine::Application::Quit(0);
     });
 }
 
@@ -114,7 +179,16 @@ int RunClient(const AppSettings& asked) {
     engine::Audio::Start(eng, engine::SdlAudioService::Open(audio));
     RegisterGameComponents();
     engine::Scenes::SetBuildList(BuildList());
+    if (!LockDataFolder(engine::Device::persistentDataPath())) {
+        std::fprintf(stderr, "Varnhold is already running with the data folder %s\n",
+                     engine::Device::persistentDataPath().c_str());
+        engine::Audio::Shutdown();
+        return 3;
+    }
     Preference::OpenStore(engine::Device::persistentDataPath());
+    Preference::Store().SetCommitInterval(PREFS_COMMIT_INTERVAL);
+    eng.AddFrameHook(engine::FramePhase::Input, [] { Preference::Store().CommitIfDue(engine::Time::unscaledTimeAsDouble()); });
+    InstallStorageNotice(eng);
     // Stored before the first scene, whose LanguageManager reads it once at creation.
     if (settings.lang) {
         if (auto lan = LanguageTexts::FromCode(*settings.lang)) {
@@ -130,7 +204,10 @@ int RunClient(const AppSettings& asked) {
     std::unique_ptr<RunRecorder> recorder;
     if (settings.report) recorder = std::make_unique<RunRecorder>(eng);
     std::unique_ptr<Bot> bot;
-    if (settings.bot) bot = Bot::Attach(eng, {.seed = settings.seed.value_or(1)});
+    if (settings.bot) {
+        bot = Bot::Attach(eng, {.seed = settings.seed.value_or(1), .policy = *ParseBotPolicy(settings.botPolicy)});
+    }
+    if (recorder) recorder->Follow(bot.get());
     AddStopHook(eng, settings);
     AddPauseHook(eng, settings);
     auto view = ClientView::Open(eng, settings);
@@ -142,8 +219,10 @@ int RunClient(const AppSettings& asked) {
         return 1;
     }
 
+    CatchStopSignals(eng);
     engine::Scenes::LoadScene(static_cast<int>(Scene::Splash));
     int exitCode = session->Run(eng);
+    SaveBeforeExit();
     if (!session->Finish() && exitCode == 0) exitCode = 1;
     if (!view->Finish(settings) && exitCode == 0) exitCode = 1;
     if (recorder && !recorder->Write(*settings.report, bot.get()) && exitCode == 0) exitCode = 1;

@@ -26,6 +26,11 @@ std::filesystem::path DeviceDataDir() {
 
 void Preference::OpenStore(const std::filesystem::path& dataDir) { UseStore(PrefsStore::Open(dataDir)); }
 
+bool Preference::Commit() {
+    auto& store = CurrentStore();
+    return !store || store->Commit();
+}
+
 void Preference::UseStore(std::unique_ptr<PrefsStore> store) { CurrentStore() = std::move(store); }
 
 void Preference::CloseStore() { CurrentStore().reset(); }

@@ -2,7 +2,8 @@
 // slot (1/0, read as stored > 0); strings are stored compressed (Extensions::Compress).
 //
 //   bool music = Preference::LoadPreference(Pref::BGM, true);
-//   Preference::SavePreference(Pref::GUEST_ID, guestId);   // on disk when this returns
+//   Preference::SavePreference(Pref::GUEST_ID, guestId);   // on disk when this returns, or with the
+//                                                         // next commit once the client coalesces them
 #pragma once
 
 #include <filesystem>
@@ -25,12 +26,17 @@ public:
     /// Keeps a string literal from choosing the bool overload.
     static std::string LoadPreference(Pref key, const char* defaultValue);
 
-    // writes: each one is committed to the device before it returns
+    // writes: each one is committed to the device before it returns, unless the store coalesces
+    // commits (PrefsStore::SetCommitInterval); then Commit() or the next due commit writes it
     static void SavePreference(Pref key, int value);
     static void SavePreference(Pref key, bool value);
     static void SavePreference(Pref key, float value);
     static void SavePreference(Pref key, const std::string& value);
     static void SavePreference(Pref key, const char* value);
+
+    /// Commits every pending write now (going to the background, quitting, before a server save).
+    /// False when the device refused it; the values stay in memory and are tried again.
+    static bool Commit();
 
     /// Opens the store in `dataDir` (the persistent data directory) and uses it from now on.
     static void OpenStore(const std::filesystem::path& dataDir);

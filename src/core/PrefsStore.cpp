@@ -10,16 +10,13 @@ namespace {
 
 constexpr const char* SCHEMA =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, i INTEGER, f REAL, s TEXT)";
-constexpr const char* READ_SQL[] = {
-    "SELECT i FROM prefs WHERE key = ?1",
-    "SELECT f FROM prefs WHERE key = ?1",
-    "SELECT s FROM prefs WHERE key = ?1",
-};
-constexpr const char* WRITE_SQL[] = {
-    "INSERT INTO prefs (key, i) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET i = excluded.i",
-    "INSERT INTO prefs (key, f) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET f = excluded.f",
-    "INSERT INTO prefs (key, s) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET s = excluded.s",
-};
+constexpr const char* READ_ALL = "SELECT key, i, f, s FROM prefs";
+constexpr const char* WRITE_ROW = "INSERT OR REPLACE INTO prefs (key, i, f, s) VALUES (?1, ?2, ?3, ?4)";
+// Tries of a file that another process holds locked, each waiting up to the busy time-out.
+constexpr int OPEN_TRIES = 3;
+constexpr int OPEN_BUSY_MS = 1000;
+// A commit runs inside a frame: it waits only briefly for a lock and tries again later.
+constexpr int COMMIT_BUSY_MS = 100;
 
 std::filesystem::path WithSuffix(const std::filesystem::path& p, std::string_view suffix) {
     std::filesystem::path out = p;
@@ -49,167 +46,236 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path
     return std::nullopt;
 }
 
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+int PrimaryCode(sqlite3* db) { return sqlite3_errcode(db) & 0xff; }
+
 }  // namespace
 
 void PrefsStore::CloseDb::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-void PrefsStore::FinalizeStmt::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
-std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& dir) {
+bool PrefsStore::Failure::Damaged() const { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
+
+std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& dir, Options options) {
     std::unique_ptr<PrefsStore> store(new PrefsStore());
+    store->options_ = options;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const auto path = dir / FILE_NAME;
-    auto error = store->Connect(path.string(), false);
-    if (!error) {
-        store->path_ = path;
-        return store;
+    store->path_ = path;
+
+    std::optional<Failure> failure;
+    for (int attempt = 0; attempt < OPEN_TRIES; ++attempt) {
+        failure = store->Connect();
+        if (!failure) break;
+        if (failure->code != SQLITE_BUSY && failure->code != SQLITE_LOCKED) break;
     }
-    store->Disconnect();
-    if (std::filesystem::exists(path, ec)) {
+    if (!failure && store->ReadRows(store->db_.get())) return store;
+    if (!failure) failure = Failure{PrimaryCode(store->db_.get()), sqlite3_errmsg(store->db_.get())};
+    store->db_.reset();
+
+    // Only a file that SQLite itself calls damaged is moved aside: a busy, full or read-only one
+    // holds the player's identity and stays where it is.
+    if (failure->Damaged() && std::filesystem::exists(path, ec)) {
         if (auto moved = MoveAside(path)) {
-            if (!store->Connect(path.string(), false)) {
-                store->path_ = path;
+            if (!store->Connect()) {
                 Debug::LogErrorFormat("Preference file {0} is unreadable ({1}): moved to {2}, starting empty",
-                                      path.string(), *error, moved->string());
+                                      path.string(), failure->text, moved->string());
                 return store;
             }
-            store->Disconnect();
+            store->db_.reset();
         }
     }
-    store->Connect(":memory:", true);
-    Debug::LogErrorFormat("Preference file {0} cannot be used ({1}): preferences are kept in memory for this run",
-                          path.string(), *error);
+    if (std::filesystem::exists(path, ec)) store->ReadRowsReadOnly();
+    store->degraded_ = true;
+    Debug::LogErrorFormat(
+        "Preference file {0} cannot be written ({1}): {2} values read, running from memory and trying the file again",
+        path.string(), failure->text, store->rows_.size());
     return store;
 }
 
-std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
-    std::unique_ptr<PrefsStore> store(new PrefsStore());
-    store->Connect(":memory:", true);
-    return store;
-}
+std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() { return std::unique_ptr<PrefsStore>(new PrefsStore()); }
 
-PrefsStore::~PrefsStore() = default;
+PrefsStore::~PrefsStore() { Commit(); }
 
-std::optional<std::string> PrefsStore::Connect(const std::string& target, bool inMemory) {
+std::optional<PrefsStore::Failure> PrefsStore::Connect() {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(target.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);
-    if (rc != SQLITE_OK) return std::string(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-    sqlite3_busy_timeout(db_.get(), 1000);
-    auto fail = [this] { return std::optional<std::string>(sqlite3_errmsg(db_.get())); };
-
-    // WAL with FULL syncs the log on every commit, so a returned write survives a power cut.
-    if (!inMemory && sqlite3_exec(db_.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (rc != SQLITE_OK) return Failure{rc & 0xff, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
+    sqlite3* db = db_.get();
+    sqlite3_busy_timeout(db, OPEN_BUSY_MS);
+    auto fail = [this, db] {
+        Failure failure{PrimaryCode(db), sqlite3_errmsg(db)};
+        db_.reset();
+        return failure;
+    };
+    if (options_.maxPages > 0 &&
+        !Exec(db, ("PRAGMA max_page_count=" + std::to_string(options_.maxPages)).c_str())) {
         return fail();
     }
-    if (sqlite3_exec(db_.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    // WAL with FULL syncs the log on every commit, so a committed write survives a power cut.
+    if (!Exec(db, "PRAGMA journal_mode=WAL") || !Exec(db, "PRAGMA synchronous=FULL")) return fail();
     {
         sqlite3_stmt* check = nullptr;
-        if (sqlite3_prepare_v2(db_.get(), "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK) return fail();
-        Statement owned(check);
-        if (sqlite3_step(check) != SQLITE_ROW) return fail();
-        auto text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        if (!text || std::string_view(text) != "ok") return std::string("integrity check: ") + (text ? text : "no answer");
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK) return fail();
+        const int step = sqlite3_step(check);
+        const auto text = step == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : nullptr;
+        const bool ok = text != nullptr && std::string_view(text) == "ok";
+        std::string answer = text ? text : "no answer";
+        sqlite3_finalize(check);
+        if (step != SQLITE_ROW) return fail();
+        if (!ok) {
+            db_.reset();
+            return Failure{SQLITE_CORRUPT, "integrity check: " + answer};
+        }
     }
-    if (sqlite3_exec(db_.get(), SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
-    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
-        sqlite3_stmt* stmt = nullptr;
+    if (!Exec(db, SCHEMA)) return fail();
+    {
         // A database of someone else's making may have a prefs table of another shape.
-        if (sqlite3_prepare_v3(db_.get(), READ_SQL[slot], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-            return fail();
+        sqlite3_stmt* probe = nullptr;
+        const int prc = sqlite3_prepare_v2(db, READ_ALL, -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (prc != SQLITE_OK) {
+            Failure failure{PrimaryCode(db) == SQLITE_ERROR ? SQLITE_NOTADB : PrimaryCode(db), sqlite3_errmsg(db)};
+            db_.reset();
+            return failure;
         }
-        read_[slot].reset(stmt);
-        if (sqlite3_prepare_v3(db_.get(), WRITE_SQL[slot], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-            return fail();
-        }
-        write_[slot].reset(stmt);
     }
+    sqlite3_busy_timeout(db, COMMIT_BUSY_MS);
     return std::nullopt;
 }
 
-void PrefsStore::Disconnect() {
-    for (auto& s : read_) s.reset();
-    for (auto& s : write_) s.reset();
-    db_.reset();
-}
-
-sqlite3_stmt* PrefsStore::BeginRead(Slot slot, std::string_view key) {
-    sqlite3_stmt* stmt = read_[slot].get();
-    if (!stmt) return nullptr;  // no connection at all: every slot reads as absent
-    sqlite3_reset(stmt);
-    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) return stmt;
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        Debug::LogErrorFormat("Preference {0} could not be read: {1}", key, sqlite3_errmsg(db_.get()));
+bool PrefsStore::ReadRows(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, READ_ALL, -1, &stmt, nullptr) != SQLITE_OK) return false;
+    std::map<std::string, Row, std::less<>> rows;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (key == nullptr) continue;
+        Row row;
+        if (sqlite3_column_type(stmt, 1) != SQLITE_NULL) row.i = sqlite3_column_int64(stmt, 1);
+        if (sqlite3_column_type(stmt, 2) != SQLITE_NULL) row.f = sqlite3_column_double(stmt, 2);
+        if (sqlite3_column_type(stmt, 3) != SQLITE_NULL) {
+            const auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
+            row.s = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 3)));
+        }
+        rows[key] = std::move(row);
     }
-    sqlite3_reset(stmt);
-    return nullptr;
-}
-
-sqlite3_stmt* PrefsStore::BeginWrite(Slot slot, std::string_view key) {
-    sqlite3_stmt* stmt = write_[slot].get();
-    if (!stmt) {
-        Debug::LogErrorFormat("Preference {0} was not saved: the store is closed", key);
-        return nullptr;
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return false;
+    // Values written before the file could be read stay the newer ones.
+    for (auto& [key, row] : rows) {
+        if (!dirty_.contains(key)) rows_[key] = std::move(row);
     }
-    sqlite3_reset(stmt);
-    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    return stmt;
+    return true;
 }
 
-bool PrefsStore::FinishWrite(sqlite3_stmt* stmt, std::string_view key) {
-    // Outside an explicit transaction each statement commits (and syncs) before step returns.
-    int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    if (rc == SQLITE_DONE) return true;
-    Debug::LogErrorFormat("Preference {0} was not saved: {1}", key, sqlite3_errmsg(db_.get()));
+bool PrefsStore::ReadRowsReadOnly() {
+    // A read-only folder cannot hold the log's index file; an immutable open needs none.
+    const std::string uris[] = {"file:" + path_.string() + "?mode=ro",
+                                "file:" + path_.string() + "?mode=ro&immutable=1"};
+    for (const std::string& uri : uris) {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        Db db(raw);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(raw, OPEN_BUSY_MS);
+            if (ReadRows(raw)) return true;
+        }
+    }
     return false;
 }
 
-std::optional<int> PrefsStore::GetInt(std::string_view key) {
-    sqlite3_stmt* stmt = BeginRead(INT_SLOT, key);
-    if (!stmt) return std::nullopt;
-    int value = sqlite3_column_int(stmt, 0);
-    sqlite3_reset(stmt);
-    return value;
+bool PrefsStore::Commit() {
+    if (dirty_.empty()) return true;
+    if (path_.empty()) {
+        dirty_.clear();
+        return true;
+    }
+    if (!db_ && Connect()) {
+        // still refused; the values stay in memory for the next try
+        degraded_ = true;
+        return false;
+    }
+    sqlite3* db = db_.get();
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = Exec(db, "BEGIN IMMEDIATE") && sqlite3_prepare_v2(db, WRITE_ROW, -1, &stmt, nullptr) == SQLITE_OK;
+    for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
+        const Row& row = rows_[*it];
+        sqlite3_reset(stmt);
+        sqlite3_bind_text(stmt, 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC);
+        if (row.i) sqlite3_bind_int64(stmt, 2, *row.i); else sqlite3_bind_null(stmt, 2);
+        if (row.f) sqlite3_bind_double(stmt, 3, *row.f); else sqlite3_bind_null(stmt, 3);
+        if (row.s) {
+            sqlite3_bind_text64(stmt, 4, row.s->data(), row.s->size(), SQLITE_STATIC, SQLITE_UTF8);
+        } else {
+            sqlite3_bind_null(stmt, 4);
+        }
+        ok = sqlite3_step(stmt) == SQLITE_DONE;
+    }
+    sqlite3_finalize(stmt);
+    ok = ok && Exec(db, "COMMIT");
+    if (!ok) {
+        const std::string why = sqlite3_errmsg(db);
+        if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+        if (!degraded_) {
+            Debug::LogErrorFormat("Preferences could not be saved to {0} ({1}): kept in memory, trying again",
+                                  path_.string(), why);
+        }
+        degraded_ = true;
+        return false;
+    }
+    if (degraded_) Debug::LogFormat("Preferences are saved to {0} again", path_.string());
+    degraded_ = false;
+    dirty_.clear();
+    ++commits_;
+    return true;
 }
 
-std::optional<float> PrefsStore::GetFloat(std::string_view key) {
-    sqlite3_stmt* stmt = BeginRead(FLOAT_SLOT, key);
-    if (!stmt) return std::nullopt;
-    auto value = static_cast<float>(sqlite3_column_double(stmt, 0));
-    sqlite3_reset(stmt);
-    return value;
+void PrefsStore::CommitIfDue(double now) {
+    if (dirty_.empty()) return;
+    if (lastAttempt_ && now - *lastAttempt_ < commitInterval_) return;
+    lastAttempt_ = now;
+    Commit();
 }
 
-std::optional<std::string> PrefsStore::GetString(std::string_view key) {
-    sqlite3_stmt* stmt = BeginRead(STRING_SLOT, key);
-    if (!stmt) return std::nullopt;
-    auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    std::string value(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
-    sqlite3_reset(stmt);
-    return value;
+bool PrefsStore::Set(std::string_view key, Row change) {
+    auto it = rows_.find(key);
+    if (it == rows_.end()) it = rows_.emplace(std::string(key), Row{}).first;
+    if (change.i) it->second.i = change.i;
+    if (change.f) it->second.f = change.f;
+    if (change.s) it->second.s = std::move(change.s);
+    if (!dirty_.contains(key)) dirty_.emplace(key);
+    // Commit logs the moment the device starts refusing, not every refused write.
+    return commitInterval_ > 0 || Commit();
 }
 
-bool PrefsStore::SetInt(std::string_view key, int value) {
-    sqlite3_stmt* stmt = BeginWrite(INT_SLOT, key);
-    if (!stmt) return false;
-    sqlite3_bind_int(stmt, 2, value);
-    return FinishWrite(stmt, key);
+std::optional<int> PrefsStore::GetInt(std::string_view key) const {
+    auto it = rows_.find(key);
+    if (it == rows_.end() || !it->second.i) return std::nullopt;
+    return static_cast<int>(*it->second.i);
 }
+
+std::optional<float> PrefsStore::GetFloat(std::string_view key) const {
+    auto it = rows_.find(key);
+    if (it == rows_.end() || !it->second.f) return std::nullopt;
+    return static_cast<float>(*it->second.f);
+}
+
+std::optional<std::string> PrefsStore::GetString(std::string_view key) const {
+    auto it = rows_.find(key);
+    if (it == rows_.end() || !it->second.s) return std::nullopt;
+    return it->second.s;
+}
+
+bool PrefsStore::SetInt(std::string_view key, int value) { return Set(key, Row{.i = value}); }
 
 bool PrefsStore::SetFloat(std::string_view key, float value) {
-    sqlite3_stmt* stmt = BeginWrite(FLOAT_SLOT, key);
-    if (!stmt) return false;
-    sqlite3_bind_double(stmt, 2, static_cast<double>(value));
-    return FinishWrite(stmt, key);
+    return Set(key, Row{.f = static_cast<double>(value)});
 }
 
 bool PrefsStore::SetString(std::string_view key, std::string_view value) {
-    sqlite3_stmt* stmt = BeginWrite(STRING_SLOT, key);
-    if (!stmt) return false;
-    sqlite3_bind_text64(stmt, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
-    return FinishWrite(stmt, key);
+    return Set(key, Row{.s = std::string(value)});
 }

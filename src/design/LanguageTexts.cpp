@@ -34,6 +34,11 @@ constexpr Row kServerCheck = {"Sorry. The server is currently being checked.",
                               "죄송합니다. 현재 서버 점검 중입니다.",
                               "申し訳ありません。現在のサーバーメンテナンス中です。",
                               "不好意思 當前正在檢查服務器。", "不好意思 当前正在检查服务器。"};
+constexpr Row kStorageFailed = {"Progress cannot be stored on this device. Free some space to keep it.",
+                                "이 기기에 진행 상황을 저장할 수 없습니다. 저장 공간을 확보해 주세요.",
+                                "この端末に進行状況を保存できません。空き容量を確保してください。",
+                                "無法在此裝置上儲存進度。請釋放儲存空間。",
+                                "无法在此设备上保存进度。请释放存储空间。"};
 // Grades 1 … 4, one row per grade.
 constexpr std::array<Row, 4> kGrades = {{
     {"NORMAL", "일반", "一般", "一般", "一般"},
@@ -104,6 +109,7 @@ std::string LanguageTexts::GetMinuteText() const { return Pick(kMinute, lan); }
 std::string LanguageTexts::GetConfirmText() const { return Pick(kConfirm, lan); }
 std::string LanguageTexts::GetNeedUpdateText() const { return Pick(kNeedUpdate, lan); }
 std::string LanguageTexts::GetServerCheckText() const { return Pick(kServerCheck, lan); }
+std::string LanguageTexts::GetStorageFailedText() const { return Pick(kStorageFailed, lan); }
 
 std::string LanguageTexts::GetGradeString(int grade) const {
     if (grade < 1 || grade > 4) return "NONE";

@@ -71,6 +71,8 @@ public:
     std::string GetConfirmText() const;
     std::string GetNeedUpdateText() const;
     std::string GetServerCheckText() const;
+    /// The device refuses to store the player's progress (full or read-only storage).
+    std::string GetStorageFailedText() const;
     /// Item grade names 1 … 4; "NONE" outside.
     std::string GetGradeString(int grade) const;
 

@@ -50,6 +50,36 @@ bool SpecDataTables::SetServerSpecDataFromJson(std::string_view text, base::Json
     return true;
 }
 
+std::vector<std::string> SpecDataTables::MissingTables(const ServerSpecData& data) {
+    std::vector<std::string> missing;
+    auto need = [&](const char* name, bool empty) {
+        if (empty) missing.emplace_back(name);
+    };
+    need("Hero", data.Hero.empty());
+    need("Soldier", data.Soldier.empty());
+    need("Monster", data.Monster.empty());
+    need("Level", data.Level.empty());
+    need("Upgrade", data.Upgrade.empty());
+    need("Config", data.Config.empty());
+    return missing;
+}
+
+bool SpecDataTables::AcceptDocumentJson(std::string_view text, base::JsonErrors* errors) {
+    ServerSpecData parsed;
+    base::JsonErrors found;
+    if (ServerSpecData::FromJson(text, parsed, &found)) {
+        for (const std::string& table : MissingTables(parsed)) found.push_back({table, "the table is missing or empty"});
+    }
+    if (!found.empty()) {
+        Debug::LogErrorFormat("design data is refused ({0} problems); first: {1}", found.size(),
+                              found.front().ToString());
+        if (errors) errors->insert(errors->end(), found.begin(), found.end());
+        return false;
+    }
+    SetServerSpecData(std::move(parsed));
+    return true;
+}
+
 #define TABLE(Name, Member) \
     const decltype(ServerSpecData::Member)& SpecDataTables::Name() const { return (data_ ? *data_ : Empty()).Member; }
 TABLE(Heros, Hero)

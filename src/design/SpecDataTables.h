@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,12 @@ public:
     /// Parses `text` and, only when the whole document reads, replaces the held one; otherwise the
     /// held document (or its absence) is kept and every problem is logged and listed in `errors`.
     bool SetServerSpecDataFromJson(std::string_view text, base::JsonErrors* errors = nullptr);
+    /// A downloaded or cached document: as SetServerSpecDataFromJson, and also refused (logged,
+    /// listed, nothing replaced) when it lacks a table the game cannot run without, such as `{}`
+    /// or a server's error object.
+    bool AcceptDocumentJson(std::string_view text, base::JsonErrors* errors = nullptr);
+    /// The tables the game cannot run without that `data` leaves empty, by their names.
+    static std::vector<std::string> MissingTables(const ServerSpecData& data);
     /// The held document, shared so that a holder may keep its records alive; null before loading.
     std::shared_ptr<const ServerSpecData> Document() const { return data_; }
 

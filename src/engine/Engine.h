@@ -72,6 +72,7 @@ public:
     HookId AddFrameHook(FramePhase phase, std::function<void()> hook);
     void RemoveFrameHook(HookId id);
     /// Delivers OnApplicationPause(paused) to every active and enabled behaviour (platform layer).
+    /// While paused, game time does not advance (deltaTime is 0, no physics steps); real time does.
     void SetApplicationPaused(bool paused);
     /// Sees every change of the application pause before the behaviours hear of it (recording
     /// a run); empty to remove.

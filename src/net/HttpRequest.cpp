@@ -36,6 +36,16 @@ struct HttpRequest::Handles {
     bool attached = false;  // in the transport's multi handle and not ended
 };
 
+namespace {
+HttpRequest::Timeouts& Limits() {
+    static HttpRequest::Timeouts limits;
+    return limits;
+}
+}  // namespace
+
+void HttpRequest::SetTimeouts(Timeouts timeouts) { Limits() = timeouts; }
+HttpRequest::Timeouts HttpRequest::CurrentTimeouts() { return Limits(); }
+
 HttpRequest::HttpRequest(std::string method, std::string url) : method_(std::move(method)), url_(std::move(url)) {}
 
 HttpRequest::~HttpRequest() {
@@ -79,6 +89,9 @@ void HttpRequest::Send() {
     }
     curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    const Timeouts limits = CurrentTimeouts();
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connectMs);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits.totalMs);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     // No redirects: a redirect could lead a plain-HTTP request off this machine.
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);

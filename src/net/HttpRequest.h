@@ -35,6 +35,15 @@ public:
 
 class HttpRequest {
 public:
+    /// Limits of every transfer: a server that accepts and never answers ends as a network error.
+    struct Timeouts {
+        long connectMs = 5000;  // to make the connection
+        long totalMs = 15000;   // for the whole exchange
+    };
+    /// The limits of transfers sent from now on (tests shorten them).
+    static void SetTimeouts(Timeouts timeouts);
+    static Timeouts CurrentTimeouts();
+
     /// `method` is "GET", "POST", "PUT" or "DELETE"; `url` a complete http(s) address.
     HttpRequest(std::string method, std::string url);
     ~HttpRequest();

@@ -105,7 +105,9 @@ std::vector<DataFile> ReadDataFolder(const fs::path& dir) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file(ec) || name == "analytics.jsonl" || name.ends_with(".part")) continue;
+        if (!entry.is_regular_file(ec) || name == "analytics.jsonl" || name == "varnhold.lock" || name.ends_with(".part")) {
+            continue;
+        }
         if (name.starts_with(PrefsStore::FILE_NAME)) continue;
         if (entry.file_size(ec) > MAX_DATA_FILE) {
             Debug::LogWarning("replay: " + name + " is too large to carry; a playback starts without it");
@@ -182,6 +184,7 @@ std::unique_ptr<Session> Session::Open(AppSettings& settings, const fs::path& as
     settings.frames.reset();
     settings.seconds.reset();
     settings.pauseAt.reset();
+    settings.stopAfterLevel.reset();
     settings.resumeAt.reset();
     settings.record.reset();
     settings.lang.reset();  // the recorded data folder holds the language

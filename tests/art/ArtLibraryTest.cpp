@@ -9,6 +9,7 @@
 #include <set>
 
 #include "base/Json.h"
+#include "core/TempDir.h"
 #include "services/art/ArtLibrary.h"
 #include "services/art/ImageIo.h"
 #include "services/art/VectorSprite.h"
@@ -242,9 +243,8 @@ TEST(ArtLibraryLoad, WithoutTheDesignDocumentTheRostersAreUsed) {
 }
 
 TEST(ArtLibraryLoad, BrokenDescriptionsAreReportedWithTheirPlace) {
-    auto dir = std::filesystem::temp_directory_path() / "varnhold-art-broken";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    TempDir temp;  // a name of its own: two copies of the suite may run at once
+    const auto& dir = temp.Path();
     std::filesystem::copy(kArt, dir, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     std::ofstream(dir / "soldiers.json") << R"({"soldiers": [{"id": 1, "look": {"scale": "big"}}]})";
     std::ofstream(dir / "effects.json") << R"({"effects": [)";
@@ -258,7 +258,6 @@ TEST(ArtLibraryLoad, BrokenDescriptionsAreReportedWithTheirPlace) {
     EXPECT_TRUE(mentions("effects.json")) << ::testing::PrintToString(errors);
     // What did parse is still there.
     EXPECT_NE(lib.Get("Icon/coin"), nullptr);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(VectorSprites, BadLayersAreReportedAndSkipped) {
@@ -286,13 +285,13 @@ TEST(ImageIo, PngFilesRoundTrip) {
     ASSERT_TRUE(lib.Load(kArt));
     const Image* coin = lib.Get("Icon/coin");
     ASSERT_NE(coin, nullptr);
-    auto path = (std::filesystem::temp_directory_path() / "varnhold-coin.png").string();
+    TempDir temp;
+    auto path = (temp.Path() / "coin.png").string();
     ASSERT_TRUE(SavePng(*coin, path));
     Image back = LoadImageFile(path);
     EXPECT_EQ(back.width, coin->width);
     EXPECT_EQ(back.height, coin->height);
     EXPECT_EQ(back.pixels, coin->pixels);
-    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/TempDir.h"
 #include "services/audio/SoundLibrary.h"
 
 namespace audio {
@@ -165,9 +166,8 @@ TEST_F(SoundLibraryTest, WavImagesAreReadBackBySdl) {
 }
 
 TEST(SoundLibraryLoad, BadDescriptionsNameTheItemAndTheProblem) {
-    auto dir = std::filesystem::temp_directory_path() / "varnhold-audio-broken";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    TempDir temp;  // a name of its own: two copies of the suite may run at once
+    const auto& dir = temp.Path();
     std::ofstream(dir / "effects.json") << R"({"instruments": {"beep": {"wave": "square"}},
         "effects": [{"name": "ok", "layers": [{"use": "beep", "instrument": {"volume": 0.2}}]},
                     {"name": "lost", "layers": [{"use": "horn"}]},

@@ -235,9 +235,101 @@ TEST(PrefsStore, UnusableDirectoryKeepsPreferencesInMemory) {
     WriteFile(dir.Path() / "file", "a file where a directory should be");
     ScopedLogCapture log;
     auto store = PrefsStore::Open(dir.Path() / "file");
-    EXPECT_EQ(log.Count(LogType::Error), 1);
-    EXPECT_TRUE(store->Path().empty());
-    EXPECT_TRUE(store->SetInt("FPS", 30));
+    EXPECT_TRUE(store->Degraded());
+    EXPECT_FALSE(store->SetInt("FPS", 30));  // not on the device, but kept
     EXPECT_EQ(store->GetInt("FPS"), 30);
+    EXPECT_EQ(log.Count(LogType::Error), 1);
     EXPECT_EQ(ReadFile(dir.Path() / "file"), "a file where a directory should be");
+}
+
+// A good file that cannot take writes right now (another process writing, a full disk) keeps
+// the player's identity: it is read, left in place, and the writes reach it once it can.
+TEST(PrefsStore, BusyOrFullFileIsReadAndKeptAndWritesAreRetried) {
+    TempDir dir;
+    PrefsStore::Open(dir.Path())->SetString("GUEST_ID", "guest-1");
+    const std::filesystem::path file = dir.Path() / "prefs.db";
+
+    {  // another process holds the write lock
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        ScopedLogCapture log;
+        auto store = PrefsStore::Open(dir.Path());
+        EXPECT_EQ(store->GetString("GUEST_ID"), "guest-1");
+        EXPECT_FALSE(store->SetInt("FPS", 30));
+        EXPECT_TRUE(store->Degraded());
+        EXPECT_EQ(store->GetInt("FPS"), 30);
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_TRUE(store->Commit());
+        EXPECT_FALSE(store->Degraded());
+        EXPECT_EQ(log.Count(LogType::Error), 1);
+    }
+    EXPECT_EQ(PrefsStore::Open(dir.Path())->GetInt("FPS"), 30);
+
+    {  // the disk is full: the file may not grow by a page
+        int64_t pages = 0;
+        {
+            sqlite3* db = nullptr;
+            sqlite3_open(file.c_str(), &db);
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &stmt, nullptr);
+            if (sqlite3_step(stmt) == SQLITE_ROW) pages = sqlite3_column_int64(stmt, 0);
+            sqlite3_finalize(stmt);
+            sqlite3_close(db);
+        }
+        ASSERT_GT(pages, 0);
+        ScopedLogCapture log;
+        auto store = PrefsStore::Open(dir.Path(), {.maxPages = pages});
+        EXPECT_EQ(store->GetString("GUEST_ID"), "guest-1");
+        EXPECT_FALSE(store->SetString("DATA_USER", std::string(200000, 'x')));
+        EXPECT_TRUE(store->Degraded());
+        EXPECT_EQ(store->GetString("DATA_USER")->size(), 200000u);
+        EXPECT_FALSE(store->Commit());
+        EXPECT_EQ(log.Count(LogType::Error), 1);  // told once, not at every retry
+    }
+    auto reopened = PrefsStore::Open(dir.Path());
+    EXPECT_EQ(reopened->GetString("GUEST_ID"), "guest-1");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "prefs.db.damaged-1"));
+
+    // A first start on a full disk runs from memory.
+    TempDir fresh;
+    auto full = PrefsStore::Open(fresh.Path(), {.maxPages = 1});
+    EXPECT_TRUE(full->Degraded());
+    full->SetString("GUEST_ID", "guest-2");
+    EXPECT_EQ(full->GetString("GUEST_ID"), "guest-2");
+}
+
+// With a commit interval, writes reach the file at most once per interval, all at once on
+// Commit or close; a crash loses at most the writes since the last commit.
+TEST(PrefsStore, CoalescedWritesCommitOncePerIntervalAndOnClose) {
+    TempDir dir;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = PrefsStore::Open(dir.Path());
+        store->SetCommitInterval(1.0);
+        for (int i = 0; i <= 300; ++i) {  // five seconds of frames, a write in each
+            store->SetInt("COINS", i);
+            store->CommitIfDue(i / 60.0);
+        }
+        store->SetInt("LAST", 1);
+        _exit(store->Commits() >= 4 && store->Commits() <= 6 ? 0 : 1);  // a crash: nothing more is written
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    {
+        auto store = PrefsStore::Open(dir.Path());
+        EXPECT_GE(store->GetInt("COINS").value_or(0), 240);  // at most a second of frames lost
+        EXPECT_FALSE(store->GetInt("LAST").has_value());
+        store->SetCommitInterval(1.0);
+        store->SetInt("LAST", 2);
+        store->SetInt("COINS", 301);
+        EXPECT_EQ(store->Commits(), 0);
+    }  // closing commits
+    auto store = PrefsStore::Open(dir.Path());
+    EXPECT_EQ(store->GetInt("LAST"), 2);
+    EXPECT_EQ(store->GetInt("COINS"), 301);
 }

@@ -97,7 +97,7 @@ TEST_F(ProgramTest, PauseAndResumeFramesReachTheManagers) {
     // Left in the background at frame 420 (in the game scene): everything saved, reminders set.
     ASSERT_EQ(run({"--pause-at", "420"}), 0) << nettest::ReadFile(data.Path() / "client.err");
     ASSERT_NE(nettest::ReadFile(data.Path() / "client.out").find("scene loaded: Game"), std::string::npos);
-    EXPECT_EQ(count("POST /quilmark/users/data/save"), 2);  // the new player, then the pause
+    EXPECT_EQ(count("POST /quilmark/users/data/save"), 3);  // the new player, the pause, the quit
     EXPECT_EQ(scheduled(), 7);
 
     // Back at frame 440: the reminders are cancelled and the clock is asked again.

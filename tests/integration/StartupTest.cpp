@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "integration/ClientFixture.h"
 #include "app/GameComponents.h"
 #include "base/Debug.h"
 #include "base/Uuid.h"
@@ -28,88 +29,8 @@
 
 namespace {
 
-class StartupTest : public engine::testing::EngineFixture {
-protected:
-    StartupTest() { Boot(); }
-    ~StartupTest() override {
-        ResetEngine();  // closes the kept-alive connections before the server stops
-        Preference::CloseStore();
-        NetworkSettings::Configure(NetworkSettings::ForHosts(NetworkSettings::DEFAULT_HOST, NetworkSettings::DEFAULT_HOST));
-    }
+using StartupTest = ClientFixture;
 
-    /// One start of the application on the same data folder.
-    void Boot() {
-        PlayerHooks::Reset();
-        NetHooks::Get() = NetHooks{};
-        NetworkManager::gapSecond = 0;
-        RegisterGameComponents();
-        engine::Scenes::SetBuildList({"Splash", "Main", "Game"});
-        device().dataPath = data.Path().string();
-        Preference::OpenStore(data.Path());
-        NetworkSettings::Configure(NetworkSettings::ForHosts(server.Host(), server.Host()));
-        loads.clear();
-        engine::Scenes::AddSceneLoaded([this](engine::Scene& s) { loads.push_back(s.name()); });
-        engine::Scenes::LoadScene(0);
-    }
-    /// The application ends and starts again with the same data folder.
-    void RestartProcess() {
-        ResetEngine();
-        Preference::CloseStore();
-        Boot();
-    }
-    bool PumpUntil(const std::function<bool()>& done, double seconds = 20) {
-        return nettest::PumpUntil(engine(), done, seconds);
-    }
-    bool Loaded(const std::string& scene) const {
-        return std::find(loads.begin(), loads.end(), scene) != loads.end();
-    }
-    MainUI* Main() { return engine::FindObjectOfType<MainUI>(); }
-    std::string Label(engine::Weak<engine::Text> text) { return text.get() ? text.get()->text() : "<none>"; }
-    bool ButtonShown() {
-        MainUI* ui = Main();
-        return ui && ui->guestLoginButtonObj.get() && ui->guestLoginButtonObj.get()->activeInHierarchy();
-    }
-    /// The open message popup's text, or nullopt.
-    std::optional<std::string> MessageShown() {
-        auto pops = engine::FindObjectsOfType<MessagePop>();
-        if (pops.empty() || !pops.back()->msgText.get()) return std::nullopt;
-        return pops.back()->msgText.get()->text();
-    }
-    size_t MessageCount() { return engine::FindObjectsOfType<MessagePop>().size(); }
-    std::string Text(LanguageID id) { return LanguageManager::Instance()->GetText(id); }
-    /// Requests of this shape in the server's log.
-    int Requests(const std::string& what) const {
-        const std::string log = server.Log();
-        int n = 0;
-        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
-        return n;
-    }
-    /// First start to the game scene, pressing the guest button when it shows.
-    void FirstStartIntoGame() {
-        ASSERT_TRUE(PumpUntil([&] { return ButtonShown(); })) << server.Log();
-        Main()->OnClickGuestLogin();
-        ASSERT_TRUE(PumpUntil([&] { return Loaded("Game"); }));
-    }
-    std::optional<::LobbyInfo> Lobby() {
-        std::optional<::LobbyInfo> lobby;
-        bool done = false;
-        NetworkManager::Instance()->LobbyInfo([&](NetworkState, std::optional<::LobbyInfo> info) {
-            lobby = std::move(info);
-            done = true;
-        });
-        EXPECT_TRUE(PumpUntil([&] { return done; }));
-        return lobby;
-    }
-
-    nettest::GameServer server;
-    nettest::TempDir data;
-    std::vector<std::string> loads;
-};
-
-bool HasAllKinds(const LobbyUserData& d) {
-    return d.user && d.time && d.heroes && d.soldierInfo && d.upgrades && d.records && d.levelRewards &&
-           d.timeRewards && d.dailyMissions && d.dailyShops && d.purchseRecord;
-}
 
 TEST_F(StartupTest, AColdStartDownloadsLogsInAFreshGuestSavesEverythingAndEntersTheGame) {
     ASSERT_TRUE(PumpUntil([&] { return ButtonShown(); })) << server.Log();
@@ -121,15 +42,18 @@ TEST_F(StartupTest, AColdStartDownloadsLogsInAFreshGuestSavesEverythingAndEnters
     EXPECT_EQ(Preference::LoadPreference(Pref::SPEC_DATA, ""), nettest::ReadFile(nettest::ShippedSpecPath()));
     EXPECT_EQ(Preference::LoadPreference(Pref::GUEST_ID, ""), "");
     EXPECT_EQ(Requests("GET /quilmark/prod/quilmark-spec-1.json"), 1);
-    EXPECT_TRUE(ui->bgImage.get() && ui->bgImage.get()->enabled());  // the title picture arrived
+    // The title picture comes on its own request, in its own time.
+    EXPECT_TRUE(PumpUntil([&] { return ui->bgImage.get() && ui->bgImage.get()->enabled(); }));
 
     ui->OnClickGuestLogin();
     ASSERT_TRUE(PumpUntil([&] { return DataManager::Instance()->IsDataLoaded(); }));
+    // Read before any further frame: the game scene replaces this screen half a second later.
+    ASSERT_NE(Main(), nullptr);
+    EXPECT_EQ(Label(Main()->guideText), "전장에 진입 합니다.");
+    EXPECT_FALSE(Loaded("Game"));  // half a second after the lobby answer, not before
     // The new player goes out whole, in one request.
     ASSERT_TRUE(PumpUntil([&] { return Requests("POST /quilmark/users/data/save") >= 1; }));
     EXPECT_EQ(Requests("POST /quilmark/users/data/save"), 1);
-    EXPECT_EQ(Label(Main()->guideText), "전장에 진입 합니다.");
-    EXPECT_FALSE(Loaded("Game"));  // half a second after the lobby answer, not before
     const std::string guest = Preference::LoadPreference(Pref::GUEST_ID, "");
     EXPECT_TRUE(base::IsUuidText(guest)) << guest;
     ASSERT_TRUE(PumpUntil([&] { return Loaded("Game"); }));

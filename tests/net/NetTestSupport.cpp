@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,9 +17,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
 #include "net/HttpTransport.h"
 
-extern char** environ;
 
 namespace nettest {
 
@@ -51,18 +50,7 @@ namespace {
 std::string ServerBinary() { return std::string(VARNHOLD_BINARY_DIR) + "/server/varnhold-server"; }
 
 pid_t Spawn(const std::vector<std::string>& argv, const fs::path& out, const fs::path& err) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> copy = argv;
-    std::vector<char*> args;
-    for (std::string& a : copy) args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    return testproc::Spawn(argv, out, err);
 }
 
 /// waitpid with a deadline; the exit status, or -1.

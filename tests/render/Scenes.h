@@ -115,13 +115,14 @@ inline Camera* BattleCamera() {
     return cam;
 }
 
-inline void Ground() {
+inline QuadRenderer* Ground() {
     GameObject* g = GameObject::Create("Ground");
     g->transform()->SetEulerAngles({90, 0, 0});
     auto* q = g->AddComponent<QuadRenderer>();
     q->sprite = "Test/Ground";
     q->size = {14, 24};
     q->tiling = {2, 3};
+    return q;
 }
 
 inline SpriteRenderer* Body(const char* sprite, Vector3 at, float scale = 1.0f, int order = 0) {
@@ -168,6 +169,32 @@ inline GameObject* Popup(int sortingOrder, Vector2 offset = {0, 0}, const std::s
         Label(b, "Label", labels[i], {0, 0}, {200, 70}, 32, Color(0.25f, 0.15f, 0.1f, 1));
     }
     return root;
+}
+
+/// A busy battle: 200 billboards on the ground and 40 HUD labels (BusyPopups adds the rest of
+/// the bench's frame).
+inline void BusyBattle() {
+    BattleCamera();
+    Ground();
+    const char* kinds[3] = {"Test/Blue", "Test/Red", "Test/Gold"};
+    for (int i = 0; i < 200; ++i) {
+        float x = -3.0f + 0.3f * static_cast<float>(i % 20);
+        float z = 8.0f - 1.0f * static_cast<float>(i / 20);
+        Body(kinds[i % 3], {x, 0, z}, 0.6f);
+    }
+    GameObject* hud = GameObject::CreateUI("Hud");
+    hud->AddComponent<Canvas>();
+    for (int i = 0; i < 40; ++i) {
+        Vector2 at{-300.0f + 150.0f * static_cast<float>(i % 5), 560.0f - 120.0f * static_cast<float>(i / 5)};
+        Label(hud, "Label", "HP " + std::to_string(100 + i * 7), at, {140, 36}, 24, Color::white());
+    }
+}
+
+/// Three popups over dimmed backdrops.
+inline void BusyPopups() {
+    Popup(10, {0, 300}, "보상");
+    Popup(11, {0, 0}, "설정");
+    Popup(12, {0, -300}, "랭킹");
 }
 
 }  // namespace rendertest

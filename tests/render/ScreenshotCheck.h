@@ -3,7 +3,7 @@
 //   screenshots::ExpectFrameMatches(*renderer, VARNHOLD_TEST_DATA_DIR, "hud_level1");
 //
 // At most 0.5% of the pixels may differ by more than 24 in some channel (anti-aliasing, font
-// versions) and at most 0.1% by more than 96. VARNHOLD_UPDATE_SCREENSHOTS=1 rewrites the stored
+// versions) and at most 0.1% by more than 96, unless the caller allows more. VARNHOLD_UPDATE_SCREENSHOTS=1 rewrites the stored
 // picture instead (then look at it); a failing frame is written beside the build as
 // <name>.actual.png.
 #pragma once
@@ -21,7 +21,42 @@
 
 namespace screenshots {
 
-inline void ExpectFrameMatches(engine::SdlRenderer& renderer, const std::string& dataDir, const std::string& name) {
+/// Shares of the pixels that may differ by more than 24 (`off`) and by more than 96 (`far`).
+struct Tolerance {
+    double off = 0.005;
+    double far = 0.001;
+};
+
+/// Pixels of two same-sized frames differing by more than 24 (`off`) and 96 (`far`) in some channel.
+struct Difference {
+    size_t off = 0, far = 0, total = 0;
+    bool Within(const Tolerance& t) const {
+        return static_cast<double>(off) <= t.off * static_cast<double>(total) &&
+               static_cast<double>(far) <= t.far * static_cast<double>(total);
+    }
+};
+
+/// `want`: RGBA rows `pitch` bytes apart, of the capture's size.
+inline Difference Compare(const uint8_t* want, int pitch, const engine::FrameCapture& got) {
+    Difference d;
+    d.total = static_cast<size_t>(got.width) * got.height;
+    for (int y = 0; y < got.height; ++y) {
+        const uint8_t* row = want + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < got.width; ++x) {
+            int worst = 0;
+            for (int c = 0; c < 4; ++c) {
+                const size_t at = (static_cast<size_t>(y) * got.width + x) * 4 + c;
+                worst = std::max(worst, std::abs(int(row[x * 4 + c]) - int(got.rgba[at])));
+            }
+            d.off += worst > 24;
+            d.far += worst > 96;
+        }
+    }
+    return d;
+}
+
+inline void ExpectFrameMatches(engine::SdlRenderer& renderer, const std::string& dataDir, const std::string& name,
+                               Tolerance tolerance = {}) {
     renderer.RenderFrame();
     auto cap = renderer.Capture();
     ASSERT_TRUE(cap.has_value());
@@ -46,24 +81,11 @@ inline void ExpectFrameMatches(engine::SdlRenderer& renderer, const std::string&
         renderer.SaveScreenshot(actual);
         FAIL() << name << ": stored picture has another size; drawn frame: " << actual;
     }
-    size_t off = 0, far = 0;
-    for (int y = 0; y < want->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(want->pixels) + static_cast<size_t>(y) * want->pitch;
-        for (int x = 0; x < want->w; ++x) {
-            int worst = 0;
-            for (int c = 0; c < 4; ++c) {
-                const size_t at = (static_cast<size_t>(y) * cap->width + x) * 4 + c;
-                worst = std::max(worst, std::abs(int(row[x * 4 + c]) - int(cap->rgba[at])));
-            }
-            off += worst > 24;
-            far += worst > 96;
-        }
-    }
+    const Difference d = Compare(static_cast<const uint8_t*>(want->pixels), want->pitch, *cap);
     SDL_FreeSurface(want);
-    const size_t total = static_cast<size_t>(cap->width) * cap->height;
-    const bool ok = off * 200 <= total && far * 1000 <= total;
+    const bool ok = d.Within(tolerance);
     if (!ok) renderer.SaveScreenshot(actual);
-    EXPECT_TRUE(ok) << name << ": " << off << " pixels differ, " << far << " far off; drawn frame: " << actual;
+    EXPECT_TRUE(ok) << name << ": " << d.off << " pixels differ, " << d.far << " far off; drawn frame: " << actual;
 }
 
 }  // namespace screenshots

@@ -1,7 +1,9 @@
 // Fixed scenes drawn by the offscreen backend and compared with stored pictures that a person
 // has looked at. VARNHOLD_UPDATE_SCREENSHOTS=1 rewrites the stored pictures instead.
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -12,6 +14,7 @@
 
 #include "Scenes.h"
 #include "engine/platform/Application.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/SdlRenderer.h"
@@ -21,35 +24,56 @@
 namespace rendertest {
 namespace {
 
-class ScreenshotTest : public engine::testing::EngineFixture {
+SdlRenderer::Options Screen720(bool batched) {
+    SdlRenderer::Options o;
+    o.width = 720;
+    o.height = 1280;
+    o.batchGeometry = batched;
+    return o;
+}
+
+class RenderFixture : public engine::testing::EngineFixture {
 protected:
-    ScreenshotTest() {
+    explicit RenderFixture(bool batched) : batched(batched) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         RegisterEngineUiComponents();
         RegisterEngineRenderComponents();
         Sprites::Clear();
         AddPictures();
-        SdlRenderer::Options o;
-        o.width = 720;
-        o.height = 1280;
-        renderer = SdlRenderer::CreateOffscreen(o);
+        renderer = SdlRenderer::CreateOffscreen(Screen720(batched));
     }
-    ~ScreenshotTest() override {
+    ~RenderFixture() override {
         renderer.reset();
         Sprites::Clear();
     }
 
-    /// Draws a frame and compares it with data/<name>.png (see render/ScreenshotCheck.h).
-    void Check(const std::string& name) {
-        Step();
-        screenshots::ExpectFrameMatches(*renderer, VARNHOLD_TEST_DATA_DIR, name);
-    }
-
+    const bool batched;
     std::unique_ptr<SdlRenderer> renderer;
 };
 
-TEST_F(ScreenshotTest, PopupOverADimmedBackdrop) {
+/// Every picture is drawn both ways: with the software blits and as the accelerated window
+/// batches it (atlas pages, geometry), and both must match the stored picture.
+class ScreenshotTest : public RenderFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    ScreenshotTest() : RenderFixture(GetParam()) {}
+
+    /// Draws a frame and compares it with data/<name>.png (see render/ScreenshotCheck.h).
+    /// Batched frames come here from SDL's software triangle filler, which samples the nearest
+    /// texel and covers edges by pixel centres where the blits round rectangles: outlines move
+    /// by a pixel (up to 2.3% of the pixels in these scenes), while a wrong atlas place, order
+    /// or colour moves whole pictures.
+    void Check(const std::string& name) {
+        Step();
+        screenshots::ExpectFrameMatches(*renderer, VARNHOLD_TEST_DATA_DIR, name,
+                                        batched ? screenshots::Tolerance{0.04, 0.02} : screenshots::Tolerance{});
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Drawing, ScreenshotTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Batched" : "Blits"; });
+
+TEST_P(ScreenshotTest, PopupOverADimmedBackdrop) {
     ASSERT_NE(renderer, nullptr);
     // A lobby-like screen behind: a coloured background, a header bar and a label.
     GameObject* screen = GameObject::CreateUI("Lobby");
@@ -61,7 +85,7 @@ TEST_F(ScreenshotTest, PopupOverADimmedBackdrop) {
     Check("popup");
 }
 
-TEST_F(ScreenshotTest, KoreanJapaneseAndChineseTexts) {
+TEST_P(ScreenshotTest, KoreanJapaneseAndChineseTexts) {
     ASSERT_NE(renderer, nullptr);
     GameObject* screen = GameObject::CreateUI("Texts");
     screen->AddComponent<Canvas>();
@@ -90,7 +114,7 @@ TEST_F(ScreenshotTest, KoreanJapaneseAndChineseTexts) {
     Check("cjk_text");
 }
 
-TEST_F(ScreenshotTest, WorldWithBillboardsInDepthOrder) {
+TEST_P(ScreenshotTest, WorldWithBillboardsInDepthOrder) {
     ASSERT_NE(renderer, nullptr);
     BattleCamera();
     Ground();
@@ -119,7 +143,54 @@ TEST_F(ScreenshotTest, WorldWithBillboardsInDepthOrder) {
     Check("world");
 }
 
-TEST_F(ScreenshotTest, FontIdsPickTheirFaces) {
+// The camera's clear and ground are drawn once into a picture and copied while they keep
+// still; after any change the frame must be what a renderer drawing it afresh shows.
+TEST_P(ScreenshotTest, CachedGroundFollowsEveryChange) {
+    ASSERT_NE(renderer, nullptr);
+    Camera* cam = BattleCamera();
+    QuadRenderer* ground = Ground();
+    SpriteRenderer* body = Body("Test/Red", {0, 0, 2});
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"billboard moves", [&] { body->transform()->SetPosition({1.5f, 0, 0}); }},
+        {"camera moves", [&] { cam->transform()->SetPosition({0.4f, 9, -8.5f}); }},
+        {"camera turns", [&] { cam->transform()->SetEulerAngles({36, 4, 0}); }},
+        {"ground tinted", [&] { ground->color = Color(0.8f, 0.6f, 0.6f, 1); }},
+        {"ground picture replaced", [] { Sprites::Add("Test/Ground", Checker(256, 4)); }},
+        {"background colour", [&] { cam->backgroundColor = Color(0.9f, 0.5f, 0.3f, 1); }},
+    };
+    Step();
+    renderer->RenderFrame();
+    for (const Change& change : changes) {
+        change.apply();
+        Step();
+        DrawList list;
+        BuildDrawList(list, 720, 1280);
+        ASSERT_EQ(list.backdrops.size(), 1u) << change.what;
+        EXPECT_EQ(list.backdrops[0].count, 2u) << change.what << ": the clear and the ground, not the billboard";
+        renderer->RenderFrame();
+        auto cached = renderer->Capture();
+        auto fresh = SdlRenderer::CreateOffscreen(Screen720(batched));
+        ASSERT_NE(fresh, nullptr);
+        fresh->RenderFrame();
+        auto want = fresh->Capture();
+        ASSERT_TRUE(cached && want);
+        size_t differ = 0;
+        for (size_t i = 0; i < want->rgba.size(); i += 4) differ += std::memcmp(&want->rgba[i], &cached->rgba[i], 4) != 0;
+        EXPECT_EQ(differ, 0u) << change.what;
+    }
+}
+
+class FontTest : public RenderFixture {
+protected:
+    FontTest() : RenderFixture(false) {}
+};
+
+TEST_F(FontTest, FontIdsPickTheirFaces) {
     EXPECT_EQ(FontLibrary::FaceIndex(0), 1);  // KR
     EXPECT_EQ(FontLibrary::FaceIndex(1), 1);  // EN uses the Korean face
     EXPECT_EQ(FontLibrary::FaceIndex(2), 0);  // JP
@@ -134,6 +205,29 @@ TEST_F(ScreenshotTest, FontIdsPickTheirFaces) {
             EXPECT_TRUE(TTF_GlyphIsProvided32(face, static_cast<Uint32>(c))) << font << " U+" << std::hex << uint32_t(c);
         }
     }
+}
+
+// The accelerated window sends each run of commands sharing a texture and a clip as one
+// geometry call; a busy battle frame must stay within the budget of draw calls.
+class DrawCallTest : public RenderFixture {
+protected:
+    DrawCallTest() : RenderFixture(true) {}
+};
+
+TEST_F(DrawCallTest, BusyBattleFrameNeedsAtMostAHundredDrawCalls) {
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(renderer->batched());
+    BusyBattle();
+    BusyPopups();
+    Step();
+    renderer->RenderFrame();  // uploads the pictures and draws the ground into its picture
+    renderer->RenderFrame();
+    EXPECT_LE(renderer->drawCalls(), 100);
+    // The same frame in blits makes a call per picture, so the budget is the batching's doing.
+    auto blits = SdlRenderer::CreateOffscreen(Screen720(false));
+    ASSERT_NE(blits, nullptr);
+    blits->RenderFrame();
+    EXPECT_GT(blits->drawCalls(), 200);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ Outcome RecordBotSession(const fs::path& dir, std::vector<int> seconds) {
 TEST(ReplayProgram, ABotSessionPlaysBackHeadlessToTheSameDigestsTwiceWithoutTheServer) {
     nettest::TempDir dir;
     // A returning player: the first session leaves the data that the recorded one starts from.
-    const Outcome recorded = RecordBotSession(dir.Path(), {10, 120});
+    const Outcome recorded = RecordBotSession(dir.Path(), {10, 180});
     ASSERT_EQ(recorded.rc, 0) << recorded.err;
     const std::vector<std::string> ends = Lines(recorded.out, "level end: ");
     ASSERT_GE(ends.size(), 3u) << recorded.out;
@@ -160,7 +160,7 @@ TEST(ReplayProgram, ARealTimeWindowSessionPlaysBackHeadless) {
     nettest::TempDir dir;
     nettest::GameServer server;
     const Outcome recorded = Launch(dir.Path(), "window",
-                                    {"--bot", "--seconds", "30", "--seed", "9", "--data-dir", (dir.Path() / "home").string(),
+                                    {"--bot", "--seconds", "65", "--seed", "9", "--data-dir", (dir.Path() / "home").string(),
                                      "--server", server.Host(), "--cdn", server.Host(), "--record",
                                      (dir.Path() / "run.vrp").string()});
     server.Stop();
@@ -177,7 +177,7 @@ TEST(ReplayProgram, ARealTimeWindowSessionPlaysBackHeadless) {
 
 TEST(ReplayProgram, AChangedEventStreamIsCaughtAtTheLevelEndThatFollowsTheChange) {
     nettest::TempDir dir;
-    const Outcome recorded = RecordBotSession(dir.Path(), {70});
+    const Outcome recorded = RecordBotSession(dir.Path(), {110});
     ASSERT_EQ(recorded.rc, 0) << recorded.err;
     const replay::Replay file = Load(dir.Path() / "run.vrp");
     ASSERT_GE(file.digests.size(), 2u) << recorded.out;

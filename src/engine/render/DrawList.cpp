@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
+#include <type_traits>
 
 #include "engine/objects/GameObject.h"
 #include "engine/render/Camera.h"
@@ -98,8 +100,59 @@ void AddQuad(DrawList& out, const Camera& cam, const QuadRenderer& q, const Rect
     if (!c.vertices.empty()) out.commands.push_back(std::move(c));
 }
 
+/// FNV-1a, a word at a time, over what decides a command's pixels.
+class Hasher {
+public:
+    template <class T>
+    void Add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&value, sizeof value);
+    }
+    template <class T>
+    void AddAll(const std::vector<T>& values) {
+        Add(values.size());
+        if (!values.empty()) Bytes(values.data(), values.size() * sizeof(T));
+    }
+    void Add(const std::string& text) {
+        Add(text.size());
+        Bytes(text.data(), text.size());
+    }
+    uint64_t value() const { return h_; }
+
+private:
+    void Bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (; n >= 8; n -= 8, p += 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            h_ = (h_ ^ word) * 1099511628211ull;
+        }
+        for (; n > 0; --n, ++p) h_ = (h_ ^ *p) * 1099511628211ull;
+    }
+    uint64_t h_ = 14695981039346656037ull;
+};
+
+uint64_t BackdropKey(const DrawList& out, const DrawBackdrop& b) {
+    Hasher h;
+    h.Add(Sprites::generation());
+    for (size_t i = b.first; i < b.first + b.count; ++i) {
+        const DrawCommand& c = out.commands[i];
+        h.Add(c.kind);
+        h.Add(c.clearColor);
+        h.Add(c.area);
+        h.Add(c.texture);
+        h.Add(c.name);
+        h.AddAll(c.vertices);
+        h.AddAll(c.indices);
+        h.Add(c.clip.has_value());
+        if (c.clip) h.Add(*c.clip);
+    }
+    return h.value();
+}
+
 void AddWorld(DrawList& out, const Camera& cam) {
     Rect clip = cam.pixelRect();
+    DrawBackdrop backdrop{out.commands.size(), 0, clip, 0};
     if (cam.clearFlags == Camera::ClearFlags::SolidColor) {
         DrawCommand clear;
         clear.kind = DrawCommand::Kind::Clear;
@@ -124,9 +177,17 @@ void AddWorld(DrawList& out, const Camera& cam) {
         if (a.depth != b.depth) return a.depth > b.depth;  // far first
         return a.order < b.order;
     });
+    bool leading = cam.clearFlags == Camera::ClearFlags::SolidColor;
     for (const WorldItem& it : items) {
+        leading = leading && it.quad != nullptr;
         if (it.sprite) AddBillboard(out, cam, *it.sprite, clip);
         else AddQuad(out, cam, *it.quad, clip);
+        if (leading) backdrop.count = out.commands.size() - backdrop.first;
+    }
+    // A clear alone is cheaper drawn than copied.
+    if (backdrop.count > 1) {
+        backdrop.key = BackdropKey(out, backdrop);
+        out.backdrops.push_back(backdrop);
     }
 }
 
@@ -198,6 +259,7 @@ void AddUi(DrawList& out) {
 
 void BuildDrawList(DrawList& out, int width, int height) {
     out.commands.clear();
+    out.backdrops.clear();
     out.width = width;
     out.height = height;
     out.worldSprites = out.uiGraphics = out.texts = 0;

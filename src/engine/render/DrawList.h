@@ -45,10 +45,22 @@ struct DrawCommand {
     uint64_t sourceId = 0;        // index of the object it came from (debugging and tests)
 };
 
+/// A camera's clear and the ground quads drawn before any of its billboards: commands
+/// [first, first + count). Within `area` their pixels depend on nothing drawn earlier and stay the
+/// same as long as `key` does (the camera and the ground keep still), so a backend may draw them
+/// once into a picture and copy that.
+struct DrawBackdrop {
+    size_t first = 0;
+    size_t count = 0;
+    Rect area;         // the clear's rectangle, screen pixels
+    uint64_t key = 0;  // hash of the commands' contents
+};
+
 struct DrawList {
     int width = 0;   // screen pixels
     int height = 0;
     std::vector<DrawCommand> commands;
+    std::vector<DrawBackdrop> backdrops;  // in command order
     int worldSprites = 0;  // counts, for tests and the bench
     int uiGraphics = 0;
     int texts = 0;

@@ -145,6 +145,10 @@ void SdlEventPump::Handle(const SDL_Event& e) {
                 default: break;
             }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            if (renderer_ != nullptr) renderer_->OnRenderReset(e.type == SDL_RENDER_DEVICE_RESET);
+            break;
         case SDL_APP_WILLENTERBACKGROUND:
             if (!paused_) {
                 paused_ = true;

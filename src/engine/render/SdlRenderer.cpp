@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -27,11 +32,43 @@ void Fail(std::string* error, const std::string& what) {
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color ToSdl(const Color& c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
+/// The surface and every picture share one layout, so SDL's software blits take their
+/// same-format paths instead of converting pixel by pixel.
+constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
+
+constexpr int kAtlasSize = 2048;       // atlas pages, pixels a side
+constexpr int kAtlasMaxPicture = 512;  // larger pictures keep a texture of their own
+
+/// A rectangle of screen pixels (y up) as window pixels inside a viewport `H` high (y down),
+/// grown to whole pixels.
+SDL_Rect ToPixels(const Rect& r, float H) {
+    return {static_cast<int>(std::floor(r.xMin())), static_cast<int>(std::floor(H - r.yMax())),
+            static_cast<int>(std::ceil(r.width)), static_cast<int>(std::ceil(r.height))};
+}
+
+/// The corners of a text command's raster of w x h pixels, clockwise from its top-left.
+std::array<SDL_Vertex, 4> TextQuad(const DrawCommand& c, int w, int h, float H) {
+    Vector2 ax = c.textAxisX * (c.textScale * static_cast<float>(w));
+    Vector2 dn = c.textAxisDown * (c.textScale * static_cast<float>(h));
+    const Vector2 p[4] = {c.textOrigin, c.textOrigin + ax, c.textOrigin + ax + dn, c.textOrigin + dn};
+    const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Color col = ToSdl(c.textColor);
+    std::array<SDL_Vertex, 4> v;
+    for (size_t i = 0; i < 4; ++i) v[i] = {{p[i].x, H - p[i].y}, col, uv[i]};
+    return v;
+}
+
+bool AllOpaque(const uint8_t* rgba, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i)
+        if (rgba[i * 4 + 3] != 255) return false;
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(const Options& options, std::string* error) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
-    r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGBA32);
+    r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, kPixelFormat);
     if (r->surface_ == nullptr) {
         Fail(error, std::string("offscreen renderer: cannot make a surface: ") + SDL_GetError());
         return nullptr;
@@ -88,15 +125,15 @@ bool SdlRenderer::InitCommon(const Options& options, std::string* error) {
         return false;
     }
     previousMeasurer_ = TextMeasurer::Install(fonts_);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    batch_ = options.batchGeometry || (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return true;
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [name, t] : sprites_) SDL_DestroyTexture(t.texture);
-    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
-    sprites_.clear();
-    texts_.clear();
+    DestroyTextures();
     // Put the previous measurer back only if nobody replaced ours meanwhile.
     if (fonts_ && &TextMeasurer::Current() == fonts_.get()) TextMeasurer::Install(previousMeasurer_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -119,26 +156,41 @@ void SdlRenderer::OnResize(int windowWidth, int windowHeight) {
     Screen::SetSize(static_cast<int>(vw), static_cast<int>(vh));
 }
 
-SDL_Texture* SdlRenderer::SpriteTexture(const std::string& name) {
-    if (spriteGeneration_ != Sprites::generation()) {
-        for (auto& [n, t] : sprites_) SDL_DestroyTexture(t.texture);
-        sprites_.clear();
-        spriteGeneration_ = Sprites::generation();
-    }
-    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second.texture;
-    SDL_Texture* tex = nullptr;
+void SdlRenderer::OnRenderReset(bool device) {
+    for (BackdropTex& b : backdrops_) b.drawn = false;
+    if (device) DestroyTextures();
+}
+
+void SdlRenderer::DestroyTextures() {
+    for (auto& [n, t] : sprites_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (BackdropTex& b : backdrops_) SDL_DestroyTexture(b.texture);
+    sprites_.clear();
+    texts_.clear();
+    backdrops_.clear();
+    ClearAtlas();
+}
+
+SdlRenderer::SpriteTex SdlRenderer::SpriteTexture(const std::string& name) {
+    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    SpriteTex entry{nullptr, spriteGeneration_, false};
     if (auto view = Sprites::Find(name)) {
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, view->width, view->height);
+        SDL_Texture* tex = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, view->width, view->height);
         if (tex != nullptr) {
-            SDL_UpdateTexture(tex, nullptr, view->rgba, view->width * 4);
+            std::vector<uint8_t> pixels(static_cast<size_t>(view->width) * view->height * 4);
+            SDL_ConvertPixels(view->width, view->height, SDL_PIXELFORMAT_RGBA32, view->rgba, view->width * 4,
+                              kPixelFormat, pixels.data(), view->width * 4);
+            SDL_UpdateTexture(tex, nullptr, pixels.data(), view->width * 4);
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+            entry = {tex, spriteGeneration_, AllOpaque(view->rgba, static_cast<size_t>(view->width) * view->height)};
+            if (batch_) PlaceInAtlas(entry, pixels.data(), view->width, view->height);
         } else {
             Debug::LogErrorFormat("renderer: texture for \"{0}\" failed: {1}", name, SDL_GetError());
         }
     }
-    sprites_[name] = {tex, spriteGeneration_};  // a missing picture is remembered too
-    return tex;
+    sprites_[name] = entry;  // a missing picture is remembered too
+    return entry;
 }
 
 SDL_Texture* SdlRenderer::TextTexture(int font, int size, const std::string& text, int& w, int& h) {
@@ -182,7 +234,8 @@ void SdlRenderer::TrimTextCache() {
 /// one colour with axis-aligned texture coordinates (panels, boxes, billboards of an upright
 /// camera): the software renderer's blits are many times faster than its triangle filler.
 /// Returns false, having drawn nothing, when some quad is not of that kind.
-bool SdlRenderer::DrawAsRects(const DrawCommand& c, SDL_Texture* tex, float H) {
+bool SdlRenderer::DrawAsRects(const DrawCommand& c, const SpriteTex& sprite, float H) {
+    SDL_Texture* tex = sprite.texture;
     const auto& v = c.vertices;
     const auto& ix = c.indices;
     if (v.empty() || v.size() % 4 != 0 || ix.size() != v.size() / 4 * 6) return false;
@@ -211,8 +264,7 @@ bool SdlRenderer::DrawAsRects(const DrawCommand& c, SDL_Texture* tex, float H) {
         if (dst.w <= 0 || dst.h <= 0) continue;
         SDL_Color col = ToSdl(p[0].color);
         if (tex == nullptr) {
-            SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
-            SDL_RenderFillRectF(renderer_, &dst);
+            FillRect(dst, col);
             continue;
         }
         // Which corner of the picture sits at the rectangle's left and top edges (flips).
@@ -223,27 +275,40 @@ bool SdlRenderer::DrawAsRects(const DrawCommand& c, SDL_Texture* tex, float H) {
         SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround((1 - w1) * th)),
                      std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
                      std::max(1, static_cast<int>(std::lround((w1 - w0) * th)))};
+        if ((dst.w > static_cast<float>(src.w) || dst.h > static_cast<float>(src.h))) {
+            // A stretched rectangle of one colour (a sliced panel's middle) is a fill.
+            if (std::optional<std::array<uint8_t, 4>> one = UniformColor(c.name, src)) {
+                auto mul = [](Uint8 x, Uint8 y) { return static_cast<Uint8>((x * y + 127) / 255); };
+                SDL_Color f{mul((*one)[0], col.r), mul((*one)[1], col.g), mul((*one)[2], col.b), mul((*one)[3], col.a)};
+                FillRect(dst, f);
+                continue;
+            }
+        }
         SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(tex, col.a);
+        SDL_SetTextureBlendMode(tex, sprite.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
         SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        ++drawCalls_;
     }
     if (tex) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
     }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return true;
 }
 
 void SdlRenderer::DrawCommandNow(const DrawCommand& c) {
     const float H = viewport_.height;
     if (c.clip) {
-        SDL_Rect r{static_cast<int>(std::floor(c.clip->xMin())), static_cast<int>(std::floor(H - c.clip->yMax())),
-                   static_cast<int>(std::ceil(c.clip->width)), static_cast<int>(std::ceil(c.clip->height))};
+        SDL_Rect r = ToPixels(*c.clip, H);
         if (r.w <= 0 || r.h <= 0) return;
         SDL_RenderSetClipRect(renderer_, &r);
+        clip_ = Rect(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h));
     } else {
         SDL_RenderSetClipRect(renderer_, nullptr);
+        clip_.reset();
     }
     if (c.kind == DrawCommand::Kind::Clear) {
         SDL_Color col = ToSdl(c.clearColor);
@@ -251,6 +316,7 @@ void SdlRenderer::DrawCommandNow(const DrawCommand& c) {
         SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
         SDL_FRect r{c.area.xMin(), H - c.area.yMax(), c.area.width, c.area.height};
         SDL_RenderFillRectF(renderer_, &r);
+        ++drawCalls_;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
@@ -266,41 +332,372 @@ void SdlRenderer::DrawCommandNow(const DrawCommand& c) {
             SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(tex, col.a);
             SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+            ++drawCalls_;
             SDL_SetTextureColorMod(tex, 255, 255, 255);
             SDL_SetTextureAlphaMod(tex, 255);
             return;
         }
-        Vector2 p[4] = {c.textOrigin, c.textOrigin + ax, c.textOrigin + ax + dn, c.textOrigin + dn};
-        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        SDL_Vertex v[4];
-        SDL_Color col = ToSdl(c.textColor);
-        for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, H - p[i].y}, col, uv[i]};
+        const std::array<SDL_Vertex, 4> v = TextQuad(c, w, h, H);
         const int idx[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+        SDL_RenderGeometry(renderer_, tex, v.data(), 4, idx, 6);
+        ++drawCalls_;
         return;
     }
-    SDL_Texture* tex = c.texture == DrawCommand::Texture::Sprite ? SpriteTexture(c.name) : nullptr;
+    SpriteTex sprite = c.texture == DrawCommand::Texture::Sprite ? SpriteTexture(c.name) : SpriteTex{};
+    SDL_Texture* tex = sprite.texture;
     if (c.texture == DrawCommand::Texture::Sprite && tex == nullptr) return;  // unknown picture: nothing
-    if (DrawAsRects(c, tex, H)) return;
+    if (DrawAsRects(c, sprite, H)) return;
     std::vector<SDL_Vertex> v(c.vertices.size());
+    bool opaque = tex == nullptr || sprite.opaque;
     for (size_t i = 0; i < c.vertices.size(); ++i) {
         const DrawVertex& d = c.vertices[i];
         v[i] = {{d.position.x, H - d.position.y}, ToSdl(d.color), {d.uv.x, 1.0f - d.uv.y}};
+        opaque = opaque && v[i].color.a == 255;
     }
+    // Opaque geometry (the ground) needs no blending, which SDL's triangle filler does per pixel.
+    SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (tex) SDL_SetTextureBlendMode(tex, blend);
+    else SDL_SetRenderDrawBlendMode(renderer_, blend);
     SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), c.indices.data(),
                        static_cast<int>(c.indices.size()));
+    ++drawCalls_;
+    if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::FillRect(const SDL_FRect& dst, const SDL_Color& col) {
+    if (col.a == 0) return;
+    if (col.a < 255 && FillDirect(dst.x, dst.y, dst.w, dst.h, col)) return;
+    SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    ++drawCalls_;
+}
+
+std::optional<std::array<uint8_t, 4>> SdlRenderer::UniformColor(const std::string& name, const SDL_Rect& src) {
+    std::string key = name + ':' + std::to_string(src.x) + ',' + std::to_string(src.y) + ',' + std::to_string(src.w) +
+                      ',' + std::to_string(src.h);
+    if (auto it = uniform_.find(key); it != uniform_.end()) return it->second;
+    std::optional<std::array<uint8_t, 4>> one;
+    auto view = Sprites::Find(name);
+    if (view && src.x >= 0 && src.y >= 0 && src.w > 0 && src.h > 0 && src.x + src.w <= view->width &&
+        src.y + src.h <= view->height) {
+        auto at = [&](int x, int y) { return view->rgba + (static_cast<size_t>(y) * view->width + x) * 4; };
+        const uint8_t* first = at(src.x, src.y);
+        bool same = true;
+        for (int y = src.y; y < src.y + src.h && same; ++y)
+            for (int x = src.x; x < src.x + src.w && same; ++x) same = std::memcmp(at(x, y), first, 4) == 0;
+        if (same) one = std::array<uint8_t, 4>{first[0], first[1], first[2], first[3]};
+    }
+    uniform_[key] = one;
+    return one;
+}
+
+/// Blends one colour over a rectangle of the surface (dims and translucent panels). SDL's own
+/// blended fill reads and writes each channel through its generic pixel macros; this does two
+/// channels per multiply. Returns false, having drawn nothing, when the surface is not ours to
+/// write (a window, or a render target being drawn).
+bool SdlRenderer::FillDirect(float x, float y, float w, float h, const SDL_Color& color) {
+    if (direct_ == nullptr || direct_->format->format != kPixelFormat) return false;
+    // The same pixels as SDL's filled rectangles: truncated corner, at least one pixel.
+    int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+    int x1 = x0 + std::max(static_cast<int>(w), 1), y1 = y0 + std::max(static_cast<int>(h), 1);
+    if (clip_) {
+        x0 = std::max(x0, static_cast<int>(clip_->x));
+        y0 = std::max(y0, static_cast<int>(clip_->y));
+        x1 = std::min(x1, static_cast<int>(clip_->x + clip_->width));
+        y1 = std::min(y1, static_cast<int>(clip_->y + clip_->height));
+    }
+    const int ox = static_cast<int>(viewport_.x), oy = static_cast<int>(viewport_.y);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, static_cast<int>(viewport_.width));
+    y1 = std::min(y1, static_cast<int>(viewport_.height));
+    if (x0 >= x1 || y0 >= y1) return true;
+    SDL_RenderFlush(renderer_);  // what SDL queued lands first
+    if (SDL_MUSTLOCK(direct_) && SDL_LockSurface(direct_) != 0) return false;
+    // dst = src·a + dst·(1 − a) for colour and alpha (SDL's blend mode), rounded: x/255 taken
+    // as (x + 128 + ((x + 128) >> 8)) >> 8 in 16-bit lanes, two channels per 32-bit multiply.
+    const uint32_t a = color.a, inv = 255 - a;
+    const uint32_t srcRB = ((uint32_t{color.r} << 16) | color.b) * a + 0x00800080u;
+    const uint32_t srcAG = ((uint32_t{255} << 16) | color.g) * a + 0x00800080u;
+#if defined(__SSE2__)
+    // The same in 16-bit lanes, four pixels at a time: [B, G, R, A] per pixel in memory.
+    const __m128i zero = _mm_setzero_si128(), inv16 = _mm_set1_epi16(static_cast<short>(inv));
+    const auto lane = [&](uint32_t c) { return static_cast<short>(c * a + 128); };
+    const __m128i src16 = _mm_setr_epi16(lane(color.b), lane(color.g), lane(color.r), lane(255), lane(color.b),
+                                         lane(color.g), lane(color.r), lane(255));
+    const auto blend = [&](__m128i d) {
+        d = _mm_add_epi16(_mm_mullo_epi16(d, inv16), src16);
+        return _mm_srli_epi16(_mm_add_epi16(d, _mm_srli_epi16(d, 8)), 8);
+    };
+#endif
+    for (int row = y0; row < y1; ++row) {
+        auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct_->pixels) +
+                                              static_cast<size_t>(row + oy) * static_cast<size_t>(direct_->pitch)) +
+                  (x0 + ox);
+        int i = 0;
+        const int n = x1 - x0;
+#if defined(__SSE2__)
+        for (; i + 4 <= n; i += 4) {
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            __m128i lo = blend(_mm_unpacklo_epi8(d, zero)), hi = blend(_mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; i < n; ++i) {
+            uint32_t d = p[i];
+            uint32_t rb = (d & 0x00FF00FFu) * inv + srcRB;
+            uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inv + srcAG;
+            rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+            ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+            p[i] = rb | ag;
+        }
+    }
+    if (SDL_MUSTLOCK(direct_)) SDL_UnlockSurface(direct_);
+    ++drawCalls_;
+    return true;
+}
+
+/// Draws a backdrop from its picture, drawing the picture first when the backdrop changed.
+void SdlRenderer::DrawBackdrop(const DrawList& list, const engine::DrawBackdrop& b, size_t slot) {
+    auto drawCommands = [&] {
+        for (size_t i = b.first; i < b.first + b.count; ++i) DrawOne(list.commands[i]);
+        FlushBatch();
+    };
+    const int w = static_cast<int>(viewport_.width), h = static_cast<int>(viewport_.height);
+    if (!SDL_RenderTargetSupported(renderer_)) return drawCommands();
+    if (backdrops_.size() <= slot) backdrops_.resize(slot + 1);
+    BackdropTex& cache = backdrops_[slot];
+    if (cache.texture == nullptr || cache.w != w || cache.h != h) {
+        if (cache.texture) SDL_DestroyTexture(cache.texture);
+        cache = {SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_TARGET, w, h), w, h, false, 0};
+        if (cache.texture == nullptr) {
+            Debug::LogWarningFormat("renderer: no backdrop picture ({0}); drawing the ground each frame", SDL_GetError());
+            return drawCommands();
+        }
+        SDL_SetTextureBlendMode(cache.texture, SDL_BLENDMODE_NONE);
+    }
+    if (!cache.drawn || cache.key != b.key) {
+        SDL_Surface* direct = direct_;
+        direct_ = nullptr;
+        SDL_SetRenderTarget(renderer_, cache.texture);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        drawCommands();
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_Rect vp{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y), w, h};
+        SDL_RenderSetViewport(renderer_, &vp);
+        direct_ = direct;
+        cache.drawn = true;
+        cache.key = b.key;
+    }
+    // Only the clear's rectangle: outside it the picture holds nothing.
+    SDL_Rect r = ToPixels(b.area, viewport_.height);
+    FlushBatch();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clip_.reset();
+    SDL_RenderCopy(renderer_, cache.texture, &r, &r);
+    ++drawCalls_;
+}
+
+void SdlRenderer::ClearAtlas() {
+    for (AtlasPage& page : atlas_) SDL_DestroyTexture(page.texture);
+    atlas_.clear();
+}
+
+SdlRenderer::AtlasPage* SdlRenderer::NewAtlasPage() {
+    if (atlasFailed_) return nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
+    if (tex == nullptr) {
+        Debug::LogWarningFormat("renderer: no atlas page ({0}); pictures drawn one by one", SDL_GetError());
+        atlasFailed_ = true;
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    atlas_.push_back({tex});
+    return &atlas_.back();
+}
+
+bool SdlRenderer::AtlasPage::Place(int w, int h, int& x, int& y) {
+    if (w > kAtlasSize || h > kAtlasSize) return false;
+    if (cursorX + w > kAtlasSize) {  // next shelf
+        shelfY += shelfH;
+        shelfH = 0;
+        cursorX = 0;
+    }
+    if (shelfY + h > kAtlasSize) return false;
+    x = cursorX;
+    y = shelfY;
+    cursorX += w;
+    shelfH = std::max(shelfH, h);
+    return true;
+}
+
+SdlRenderer::AtlasPage* SdlRenderer::FirstAtlasPage() {
+    if (!atlas_.empty()) return &atlas_.front();
+    // It starts with a white block: plain colours are drawn from it, so they join the batches of
+    // pictures.
+    AtlasPage* page = NewAtlasPage();
+    if (page == nullptr) return nullptr;
+    int x = 0, y = 0;
+    page->Place(4, 4, x, y);
+    const std::vector<uint32_t> white(16, 0xFFFFFFFFu);
+    SDL_Rect r{x, y, 4, 4};
+    SDL_UpdateTexture(page->texture, &r, white.data(), 16);
+    return page;
+}
+
+void SdlRenderer::PlaceInAtlas(SpriteTex& entry, const uint8_t* argb, int w, int h) {
+    if (w > kAtlasMaxPicture || h > kAtlasMaxPicture) return;  // big pictures keep a texture of their own
+    if (FirstAtlasPage() == nullptr) return;
+    // One pixel of margin on each side repeats the picture's edge, so linear filtering at the
+    // edge reads the picture's own pixels, as it does from a texture of its own.
+    const int pw = w + 2, ph = h + 2;
+    int x = 0, y = 0;
+    AtlasPage* page = &atlas_.back();
+    if (!page->Place(pw, ph, x, y)) {
+        page = NewAtlasPage();
+        if (page == nullptr || !page->Place(pw, ph, x, y)) return;
+    }
+    std::vector<uint32_t> padded(static_cast<size_t>(pw) * ph);
+    for (int py = 0; py < ph; ++py) {
+        int sy = std::clamp(py - 1, 0, h - 1);
+        for (int px = 0; px < pw; ++px) {
+            int sx = std::clamp(px - 1, 0, w - 1);
+            std::memcpy(&padded[static_cast<size_t>(py) * pw + px], argb + (static_cast<size_t>(sy) * w + sx) * 4, 4);
+        }
+    }
+    SDL_Rect r{x, y, pw, ph};
+    SDL_UpdateTexture(page->texture, &r, padded.data(), pw * 4);
+    const float n = static_cast<float>(kAtlasSize);
+    entry.atlas = page->texture;
+    entry.atlasRect = {static_cast<float>(x + 1) / n, static_cast<float>(y + 1) / n, static_cast<float>(w) / n,
+                       static_cast<float>(h) / n};
+}
+
+void SdlRenderer::DrawOne(const DrawCommand& c) {
+    if (batch_) AddToBatch(c);
+    else DrawCommandNow(c);
+}
+
+/// The accelerated path: consecutive commands that share a texture and a clip go to SDL as one
+/// SDL_RenderGeometry call. Pictures come from atlas pages and plain colours from the white
+/// block of the first, so a frame needs few calls; texts and big pictures have textures of
+/// their own.
+void SdlRenderer::AddToBatch(const DrawCommand& c) {
+    const float H = viewport_.height;
+    if (c.kind == DrawCommand::Kind::Clear) {
+        FlushBatch();
+        DrawCommandNow(c);
+        return;
+    }
+    std::optional<SDL_Rect> clip;
+    if (c.clip) {
+        clip = ToPixels(*c.clip, H);
+        if (clip->w <= 0 || clip->h <= 0) return;
+    }
+    auto drawFrom = [&](SDL_Texture* tex) {
+        bool sameClip = clip.has_value() == batchClip_.has_value() && (!clip || SDL_RectEquals(&*clip, &*batchClip_));
+        if (tex != batchTexture_ || !sameClip) FlushBatch();
+        batchTexture_ = tex;
+        batchClip_ = clip;
+    };
+    if (c.texture == DrawCommand::Texture::Text) {
+        int w = 0, h = 0;
+        SDL_Texture* tex = TextTexture(c.font, c.pixelSize, c.name, w, h);
+        if (tex == nullptr) return;
+        drawFrom(tex);
+        const int first = static_cast<int>(batchVertices_.size());
+        for (const SDL_Vertex& v : TextQuad(c, w, h, H)) batchVertices_.push_back(v);
+        for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(first + i);
+        return;
+    }
+    SDL_Texture* tex = nullptr;
+    SDL_FRect area{0, 0, 1, 1};  // where the command's 0..1 texture coordinates land (top-left origin)
+    bool white = false;
+    if (c.texture == DrawCommand::Texture::Sprite) {
+        SpriteTex sprite = SpriteTexture(c.name);
+        if (sprite.texture == nullptr) return;  // unknown picture: nothing
+        bool inUnit = true;
+        for (const DrawVertex& d : c.vertices)
+            inUnit = inUnit && d.uv.x >= -1e-4f && d.uv.x <= 1.0001f && d.uv.y >= -1e-4f && d.uv.y <= 1.0001f;
+        tex = sprite.texture;
+        if (sprite.atlas && inUnit) {
+            tex = sprite.atlas;
+            area = sprite.atlasRect;
+        }
+    } else if (AtlasPage* page = FirstAtlasPage()) {
+        tex = page->texture;
+        const float n = static_cast<float>(kAtlasSize);
+        area = {2.0f / n, 2.0f / n, 0, 0};  // the middle of the white block
+        white = true;
+    }
+    drawFrom(tex);
+    const int first = static_cast<int>(batchVertices_.size());
+    for (const DrawVertex& d : c.vertices) {
+        SDL_FPoint uv = white ? SDL_FPoint{area.x, area.y}
+                              : SDL_FPoint{area.x + d.uv.x * area.w, area.y + (1.0f - d.uv.y) * area.h};
+        batchVertices_.push_back({{d.position.x, H - d.position.y}, ToSdl(d.color), uv});
+    }
+    for (int i : c.indices) batchIndices_.push_back(first + i);
+}
+
+void SdlRenderer::FlushBatch() {
+    if (batchIndices_.empty()) {
+        batchVertices_.clear();
+        return;
+    }
+    if (batchClip_) SDL_RenderSetClipRect(renderer_, &*batchClip_);
+    else SDL_RenderSetClipRect(renderer_, nullptr);
+    if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_BLEND);
+    else SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), static_cast<int>(batchVertices_.size()),
+                       batchIndices_.data(), static_cast<int>(batchIndices_.size()));
+    ++drawCalls_;
+    batchVertices_.clear();
+    batchIndices_.clear();
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
+    drawCalls_ = 0;
+    // Pictures were added or replaced: upload them again (before any batch holds a page).
+    if (spriteGeneration_ != Sprites::generation()) {
+        for (auto& [n, t] : sprites_) SDL_DestroyTexture(t.texture);
+        sprites_.clear();
+        ClearAtlas();
+        uniform_.clear();
+        spriteGeneration_ = Sprites::generation();
+    }
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);  // letterbox bars and whatever no camera covers
+    // Letterbox bars and whatever no camera covers; nothing when the first camera's clear
+    // covers the whole output anyway.
+    const bool covered = !list.commands.empty() && list.commands[0].kind == DrawCommand::Kind::Clear &&
+                         list.commands[0].area.xMin() <= 0 && list.commands[0].area.yMin() <= 0 &&
+                         list.commands[0].area.xMax() >= static_cast<float>(outW_) &&
+                         list.commands[0].area.yMax() >= static_cast<float>(outH_);
+    if (!covered) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        ++drawCalls_;
+    }
     SDL_Rect vp{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y), static_cast<int>(viewport_.width),
                 static_cast<int>(viewport_.height)};
     SDL_RenderSetViewport(renderer_, &vp);
-    for (const DrawCommand& c : list.commands) DrawCommandNow(c);
+    direct_ = batch_ ? nullptr : surface_;
+    size_t next = 0;
+    for (size_t i = 0; i < list.commands.size();) {
+        if (next < list.backdrops.size() && list.backdrops[next].first == i) {
+            DrawBackdrop(list, list.backdrops[next], next);
+            i += list.backdrops[next++].count;
+        } else {
+            DrawOne(list.commands[i++]);
+        }
+    }
+    FlushBatch();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);
+    direct_ = nullptr;
 }
 
 void SdlRenderer::RenderFrame() {

@@ -6,19 +6,20 @@
 // pointer positions are mapped into it (see SdlEventPump).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
 
 #include "engine/math/Rect.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
 
 namespace engine {
 
@@ -34,6 +35,9 @@ public:
         bool vsync = true;
         bool forceSoftware = false;  // window: skip the hardware renderer
         std::string fontPath;        // empty = FontLibrary's default
+        // Draw as the accelerated window does (atlas pages, SDL_RenderGeometry batches) even on a
+        // software renderer: tests and the bench count and check that path offscreen.
+        bool batchGeometry = false;
     };
 
     /// A window; nullptr (logged, with the reason in `error`) when no display or renderer works.
@@ -51,6 +55,9 @@ public:
     void Draw(const DrawList& list);
     /// The window was resized (or on start): recompute the viewport and Screen size.
     void OnResize(int windowWidth, int windowHeight);
+    /// The graphics driver lost what render targets (or, `device`, every texture) held: they are
+    /// drawn or uploaded again when next used.
+    void OnRenderReset(bool device);
     /// The game viewport inside the window, in window pixels (origin top-left).
     Rect viewport() const { return viewport_; }
     bool isWindow() const { return window_ != nullptr; }
@@ -58,14 +65,44 @@ public:
     FontLibrary& fonts() { return *fonts_; }
     /// Textures uploaded (pictures and texts) currently cached.
     size_t cachedTextures() const { return sprites_.size() + texts_.size(); }
+    /// SDL drawing calls (copies, fills, geometry, clears) of the last frame drawn.
+    int drawCalls() const { return drawCalls_; }
+    /// True when frames go to SDL in geometry batches (accelerated renderers, or batchGeometry).
+    bool batched() const { return batch_; }
 
 private:
     SdlRenderer() = default;
     bool InitCommon(const Options& options, std::string* error);
-    SDL_Texture* SpriteTexture(const std::string& name);
+    struct SpriteTex {
+        SDL_Texture* texture = nullptr;
+        uint64_t generation = 0;
+        bool opaque = false;           // every pixel has full alpha: drawn without blending
+        SDL_Texture* atlas = nullptr;  // batched drawing: the atlas page holding a copy
+        SDL_FRect atlasRect{};         // where on the page, in texture coordinates (top-left origin)
+    };
+    struct AtlasPage {
+        SDL_Texture* texture = nullptr;
+        int shelfY = 0, shelfH = 0, cursorX = 0;  // shelf packing
+        /// Room for w x h at (x, y) top-left; false when the page is full.
+        bool Place(int w, int h, int& x, int& y);
+    };
+    void ClearAtlas();
+    void DestroyTextures();  // every picture, text, backdrop and atlas page
+    AtlasPage* NewAtlasPage();
+    AtlasPage* FirstAtlasPage();  // made on first use, with the white block
+    void PlaceInAtlas(SpriteTex& entry, const uint8_t* argb, int w, int h);
+    void DrawOne(const DrawCommand& c);
+    void AddToBatch(const DrawCommand& c);
+    void FlushBatch();
+    SpriteTex SpriteTexture(const std::string& name);
     SDL_Texture* TextTexture(int font, int size, const std::string& text, int& w, int& h);
     void DrawCommandNow(const DrawCommand& c);
-    bool DrawAsRects(const DrawCommand& c, SDL_Texture* tex, float viewportHeight);
+    void DrawBackdrop(const DrawList& list, const DrawBackdrop& backdrop, size_t slot);
+    bool FillDirect(float x, float y, float w, float h, const SDL_Color& color);
+    void FillRect(const SDL_FRect& dst, const SDL_Color& color);
+    /// The one colour of a picture's rectangle (top-left pixels) when all its pixels are alike.
+    std::optional<std::array<uint8_t, 4>> UniformColor(const std::string& name, const SDL_Rect& src);
+    bool DrawAsRects(const DrawCommand& c, const SpriteTex& tex, float viewportHeight);
     void TrimTextCache();
 
     SDL_Window* window_ = nullptr;      // owned (window backend)
@@ -78,11 +115,25 @@ private:
     std::shared_ptr<TextMeasurer> previousMeasurer_;
     DrawList list_;                     // reused between frames
     std::optional<FrameCapture> last_;  // offscreen: read after each frame; window: on request
+    SDL_Surface* direct_ = nullptr;     // the surface being drawn on, when this code may write it itself
+    std::optional<Rect> clip_;          // the current command's clip, window pixels inside the viewport
 
-    struct SpriteTex {
-        SDL_Texture* texture = nullptr;
-        uint64_t generation = 0;
+    struct BackdropTex {
+        SDL_Texture* texture = nullptr;  // viewport-sized render target
+        int w = 0, h = 0;
+        bool drawn = false;
+        uint64_t key = 0;
     };
+    std::vector<BackdropTex> backdrops_;  // one per backdrop of the frame, in order
+    bool batch_ = false;
+    int drawCalls_ = 0;
+    std::vector<AtlasPage> atlas_;
+    bool atlasFailed_ = false;  // a page could not be made: no more tries
+    std::vector<SDL_Vertex> batchVertices_;  // the batch being gathered
+    std::vector<int> batchIndices_;
+    SDL_Texture* batchTexture_ = nullptr;
+    std::optional<SDL_Rect> batchClip_;
+
     std::unordered_map<std::string, SpriteTex> sprites_;
     struct TextTex {
         SDL_Texture* texture = nullptr;
@@ -90,6 +141,7 @@ private:
         int lastFrame = 0;
     };
     std::unordered_map<std::string, TextTex> texts_;  // key: font, size, text
+    std::unordered_map<std::string, std::optional<std::array<uint8_t, 4>>> uniform_;  // key: picture and rectangle
     uint64_t spriteGeneration_ = 0;
 };
 

@@ -30,6 +30,7 @@ UiState& Ui() {
         state->dropped = false;
         AdvanceInput(*state);
         state->carried = state->queue.size();
+        Canvas::RefreshAll();  // the canvases follow the screen before anything is hit or drawn
         EventSystem::Process();
     });
     return *state;

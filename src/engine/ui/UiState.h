@@ -12,6 +12,7 @@
 
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/UiDrawOrder.h"
 
 namespace engine::detail {
 
@@ -32,6 +33,7 @@ struct UiState {
     Input::InputTap tap;
     size_t carried = 0;    // queued events left waiting by the last input phase (they come first)
     bool dropped = false;  // ResetInputAxes threw the waiting events away since the last input phase
+    bool mouseMoved = false;     // the mouse position changed since the events were last processed
 
     // event system
     float dragThreshold = 10.0f;
@@ -40,6 +42,10 @@ struct UiState {
     std::set<int> overUi;                  // fingers over a UI graphic at the last processing
     Weak<GameObject> selected;
     bool typing = false;
+
+    // the draw order, kept while the tree and the frame step stay the same (CollectUiDrawItems)
+    std::vector<UiDrawItem> drawItems;
+    uint64_t drawItemsVersion = 0, drawItemsStep = 0;
 };
 
 /// The state of the running engine, or nullptr when it has none yet (or no engine runs).

@@ -1,6 +1,7 @@
 #include "screens/common/MessagePop.h"
 
 #include "engine/templates/ComponentRegistry.h"
+#include "services/sound/SoundManager.h"
 #include "ui/LocalizedText.h"
 
 ENGINE_REGISTER_COMPONENT(MessagePop);
@@ -42,7 +43,7 @@ void MessagePop::Show(std::optional<std::string> msg, std::optional<std::string>
 void MessagePop::Press(const Callback& callback) {
     // A second tap during the closing animation must not run the answer twice (a double purchase).
     if (!showing) return;
-    // The click sound is the screens' to play; the message only answers.
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayButtonClick();
     Callback answer = callback;
     if (answer) answer();
     Hide(DEFAULT_TWEEN_DURATION, true);

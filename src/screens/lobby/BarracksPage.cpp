@@ -75,10 +75,15 @@ void BarracksPage::UpdateData() {
 
     for (const HeroData& hero : dm->Heroes()) {
         if (hero.slot >= 0) {
+            bool shown = false;
             for (const auto& slot : slotItems) {
-                if (slot && slot->Index() == hero.slot) slot->SetData(this, &hero);
+                if (slot && slot->Index() == hero.slot) {
+                    slot->SetData(this, &hero);
+                    shown = true;
+                }
             }
-            continue;
+            // A placed hero that no slot shows keeps its card, so it can still be seen and moved.
+            if (shown) continue;
         }
         engine::Transform* container = hero.have ? acquiredListTransform.get() : acquirableListTransform.get();
         if (auto* card = CreateItem<BarracksHeroItem>(heroItemTemplate, container)) {

@@ -85,8 +85,8 @@ void MainUI::CheckVersion() {
             return;
         }
         base::JsonErrors errors;
-        if (!spec->SetServerSpecDataFromJson(cached, &errors)) {
-            // Only a parsed document is ever cached, so this is a damaged store: fetch it again.
+        if (!spec->AcceptDocumentJson(cached, &errors)) {
+            // Only an accepted document is ever cached, so this is a damaged store: fetch it again.
             Debug::LogWarning("The cached design data does not parse; downloading it again");
             ui->DownloadSpecData();
             return;
@@ -109,7 +109,7 @@ void MainUI::DownloadSpecData() {
             return;
         }
         base::JsonErrors errors;
-        if (!spec->SetServerSpecDataFromJson(text, &errors)) {
+        if (!spec->AcceptDocumentJson(text, &errors)) {
             Debug::LogError("The design data of version " + std::to_string(version) + " does not parse: " +
                             (errors.empty() ? std::string() : errors.front().ToString()));
             ui->Stop(kLoadFailed);
@@ -128,7 +128,7 @@ void MainUI::DownloadSpecData() {
 void MainUI::Login() {
     const std::string guestId = Preference::LoadPreference(Pref::GUEST_ID, "");
     if (!guestId.empty()) {
-        GuestLogin(guestId);
+        GuestLogin(guestId, true);
         return;
     }
     stage_ = Stage::WaitingForGuest;
@@ -140,15 +140,22 @@ void MainUI::Login() {
 void MainUI::OnClickGuestLogin() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayButtonClick();
     if (stage_ != Stage::WaitingForGuest && stage_ != Stage::Stopped) return;  // a login is already running
-    GuestLogin(base::NewUuid());
+    // An account whose id this device cannot keep would be lost at the next start, and every
+    // start would make another one: no new guest until the store takes writes again.
+    if (Preference::Store().Degraded() && !Preference::Commit()) {
+        Debug::LogError("No new guest: the device does not store preferences");
+        return;
+    }
+    GuestLogin(base::NewUuid(), false);
 }
 
-void MainUI::GuestLogin(const std::string& guestId) {
+void MainUI::GuestLogin(const std::string& guestId, bool storedGuest) {
     stage_ = Stage::LoggingIn;
     SetGuide("서버에 접속중..");
     NetHooks::Get().ShowLoading();
     NetworkManager::Instance()->Login(
-        guestId, "guest", [self = engine::Weak<MainUI>(this), guestId](NetworkState state, std::optional<LoginInfo> info) {
+        guestId, "guest",
+        [self = engine::Weak<MainUI>(this), guestId, storedGuest](NetworkState state, std::optional<LoginInfo> info) {
             MainUI* ui = self.get();
             if (ui == nullptr) return;
             if (state != NetworkState::NORMAL || !info) {
@@ -156,18 +163,25 @@ void MainUI::GuestLogin(const std::string& guestId) {
                 return;
             }
             Preference::SavePreference(Pref::GUEST_ID, guestId);
-            ui->LoadLobby();
+            ui->LoadLobby(!storedGuest || info->isNew != 0);
         });
 }
 
-void MainUI::LoadLobby() {
+void MainUI::LoadLobby(bool mayBeNew) {
     stage_ = Stage::LoadingLobby;
-    NetworkManager::Instance()->LobbyInfo([self = engine::Weak<MainUI>(this)](NetworkState state,
-                                                                                std::optional<::LobbyInfo> info) {
+    NetworkManager::Instance()->LobbyInfo([self = engine::Weak<MainUI>(this), mayBeNew](
+                                              NetworkState state, std::optional<::LobbyInfo> info) {
         MainUI* ui = self.get();
         if (ui == nullptr) return;
         DataManager* data = DataManager::Instance();
         if (state != NetworkState::NORMAL || !info || data == nullptr) {
+            ui->Stop(kLoadFailed);
+            return;
+        }
+        if (!info->UserData.user && !mayBeNew) {
+            // A known account always has a player record: an answer without one is broken, and
+            // a new player saved over it would wipe the account.
+            Debug::LogError("The lobby answer of a known account holds no player data");
             ui->Stop(kLoadFailed);
             return;
         }

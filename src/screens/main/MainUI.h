@@ -53,8 +53,10 @@ private:
     void CheckVersion();
     void DownloadSpecData();
     void Login();
-    void GuestLogin(const std::string& guestId);
-    void LoadLobby();
+    void GuestLogin(const std::string& guestId, bool storedGuest);
+    /// `mayBeNew`: an answer without player data makes a new player (the server created the
+    /// account at this login); otherwise such an answer is a failed load.
+    void LoadLobby(bool mayBeNew);
     void EnterGame();
     void Stop(const char* logLine);
     void SetGuide(const std::string& text);

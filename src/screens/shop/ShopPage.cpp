@@ -116,10 +116,13 @@ void ShopPage::UpdateNormalChest() {
     const UserData& user = dm->UserData();
     const int64_t now = PlayerClock::NowSeconds();
     const bool waiting = user.nextNChestT != 0 && now < user.nextNChestT;
-    if (normalChestButton) normalChestButton->SetActive(!waiting);
-    if (normalChestDisabledButton) normalChestDisabledButton->SetActive(waiting);
-    if (waiting && normalChestTimeText) {
-        SetLocalizedText(*normalChestTimeText, StringUtil::GetLeftTimeString(user.nextNChestT - now, false));
+    // The day's free chests are counted: none left, none to open until the day changes.
+    const bool usedUp = user.chestCount <= 0;
+    if (normalChestButton) normalChestButton->SetActive(!waiting && !usedUp);
+    if (normalChestDisabledButton) normalChestDisabledButton->SetActive(waiting || usedUp);
+    if (normalChestTimeText && (waiting || usedUp)) {
+        SetLocalizedText(*normalChestTimeText,
+                         waiting ? StringUtil::GetLeftTimeString(user.nextNChestT - now, false) : std::string());
     }
     if (chestCountText) SetLocalizedText(*chestCountText, std::to_string(user.chestCount));
 }
@@ -210,14 +213,15 @@ void ShopPage::BuySpecialChests(int paid, int openings) {
 void ShopPage::OnClickNormalChest() {
     UiSound::Click();
     GameManager* gm = GameManager::Instance();
-    if (gm == nullptr) return;
+    const DataManager* data = DataManager::Instance();
+    if (gm == nullptr || data == nullptr || data->UserData().chestCount <= 0) return;
     engine::Weak<ShopPage> self = this;
     gm->ShowRewardAd(RewardVideoType::NORMAL_CHEST, [self](bool ok) {
         if (!ok) return;
         DataManager* dm = DataManager::Instance();
         GameManager* manager = GameManager::Instance();
         const ChestMetaData* chest = Chest(ChestID::NORMAL);
-        if (dm == nullptr || manager == nullptr || chest == nullptr) return;
+        if (dm == nullptr || manager == nullptr || chest == nullptr || dm->UserData().chestCount <= 0) return;
         RewardsPop::ShowPop(chest->name_kr, manager->OpenChest(static_cast<int>(ChestID::NORMAL)));
         UserData& user = dm->UserData();
         user.chestCount -= 1;

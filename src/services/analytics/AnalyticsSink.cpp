@@ -8,7 +8,8 @@
 
 #include "base/Debug.h"
 
-AnalyticsSink::AnalyticsSink(std::filesystem::path dataDir) : file_(std::move(dataDir) / "analytics.jsonl") {}
+AnalyticsSink::AnalyticsSink(std::filesystem::path dataDir, uintmax_t fileLimit)
+    : file_(dataDir / "analytics.jsonl"), older_(dataDir / "analytics.1.jsonl"), fileLimit_(fileLimit) {}
 
 void AnalyticsSink::Initialize(const std::function<void()>& onDone) {
     std::error_code ec;
@@ -36,6 +37,9 @@ void AnalyticsSink::LogEvent(std::string_view name, const Parameters& parameters
     }
     w.EndObject();
     w.EndObject();
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file_, ec);
+    if (!ec && size > 0 && size + buffer.GetSize() + 1 > fileLimit_) std::filesystem::rename(file_, older_, ec);
     std::ofstream out(file_, std::ios::app | std::ios::binary);
     out << buffer.GetString() << '\n';
     if (!out && !warned_) {

@@ -2,6 +2,9 @@
 // with named parameters. Each event becomes one JSON line of analytics.jsonl in the data folder:
 //
 //   {"name":"COMMON","parameters":{"USER_ID":7,"LOGIN_DAYS":3,"EVENT":"CREATE_SOLDIER"}}
+//
+// The file is kept under a size: a line that would take it past the limit first moves it to
+// analytics.1.jsonl (replacing the one there), so at most two files of about the limit remain.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +20,10 @@ public:
     using Value = std::variant<int64_t, std::string>;
     using Parameters = std::vector<std::pair<std::string, Value>>;  // in the order given
 
-    /// A sink writing into `dataDir`/analytics.jsonl.
-    explicit AnalyticsSink(std::filesystem::path dataDir);
+    static constexpr uintmax_t DEFAULT_FILE_LIMIT = 1024 * 1024;
+
+    /// A sink writing into `dataDir`/analytics.jsonl, rotated at `fileLimit` bytes.
+    explicit AnalyticsSink(std::filesystem::path dataDir, uintmax_t fileLimit = DEFAULT_FILE_LIMIT);
 
     bool IsInitialized() const { return initialized_; }
     /// Initialises and calls `onDone` (at once: the file needs no set-up beyond its folder).
@@ -29,9 +34,13 @@ public:
     void LogEvent(std::string_view name, const Parameters& parameters);
 
     const std::filesystem::path& File() const { return file_; }
+    /// The previous file, analytics.1.jsonl.
+    const std::filesystem::path& OlderFile() const { return older_; }
 
 private:
     std::filesystem::path file_;
+    std::filesystem::path older_;
+    uintmax_t fileLimit_;
     bool initialized_ = false;
     bool warned_ = false;  // a write failure was logged
     int activations_ = 0;

@@ -498,6 +498,32 @@ TEST_F(HudTest, BossBarShowsOnlyOnceTheBossIsNearerThanDepth25) {
     EXPECT_FALSE(bar->gameObject()->activeSelf());
 }
 
+// Heroes on every hero tile: the name plates above neighbouring tiles stay apart on screen.
+TEST_F(HudTest, HeroLabelsOfNeighbouringTilesDoNotOverlap) {
+    UseDocument();
+    CreateGameScene();
+    const auto& tiles = manager->HeroTiles();
+    ASSERT_GE(tiles.size(), 2u);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        HeroData& data = dm->Heroes()[i];
+        data.have = true;
+        data.lv = 1;
+        ASSERT_TRUE(manager->CreateHero(data.id, tiles[i].get()));
+    }
+    Step();
+    std::vector<std::pair<float, float>> spans;  // left and right edge of each plate, tile order
+    for (const auto& tile : tiles) {
+        ASSERT_NE(tile->Hero(), nullptr);
+        const engine::Transform* plate = tile->Hero()->heroUI->transform()->Find("Plate");
+        ASSERT_NE(plate, nullptr);
+        const auto corners = plate->gameObject()->rectTransform()->GetWorldCorners();
+        spans.emplace_back(corners[0].x, corners[2].x);
+    }
+    for (size_t i = 1; i < spans.size(); ++i) {
+        EXPECT_LE(spans[i - 1].second, spans[i].first) << "plates " << i - 1 << " and " << i;
+    }
+}
+
 TEST_F(HudTest, HeroSkillButtonShowsExactlyWhenTheChargeIsFull) {
     UseDocument();
     CreateGameScene();

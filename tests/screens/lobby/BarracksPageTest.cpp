@@ -115,6 +115,34 @@ TEST_F(BarracksPageTest, EmptySlotTakesAHeroToo) {
     EXPECT_EQ(page->slotItems[2]->heroId, hero.id);
 }
 
+// The board has a slot for every hero tile: heroes on the last tiles are shown and can be swapped.
+TEST_F(BarracksPageTest, EveryHeroTileHasASlotAndItsHeroCanBeSwapped) {
+    CreateBattle();
+    Open();
+    ASSERT_EQ(page->slotItems.size(), battle->HeroTiles().size());
+    const int last = static_cast<int>(page->slotItems.size()) - 1;
+    HeroData& placed = dm->Heroes()[0];
+    HeroData& other = dm->Heroes()[1];
+    HeroData& stray = dm->Heroes()[2];
+    for (HeroData* hero : {&placed, &other, &stray}) hero->have = true;
+    placed.slot = last;
+    stray.slot = last + 3;  // a slot this layout lacks
+    page->UpdateData();
+    Tap(Child(page, "Body/Tabs/HeroTabBtn"));
+    EXPECT_EQ(page->slotItems[last]->heroId, placed.id);
+    EXPECT_NE(Card(page->acquiredList, stray.id), nullptr);
+
+    BarracksHeroItem* card = Card(page->acquiredList, other.id);
+    ASSERT_NE(card, nullptr);
+    Tap(card->gameObject());
+    Tap(card->selectBtnObj);
+    Tap(page->slotItems[last]);
+    EXPECT_EQ(other.slot, last);
+    EXPECT_EQ(placed.slot, -1);
+    Step();
+    EXPECT_NE(Card(page->acquiredList, placed.id), nullptr);
+}
+
 TEST_F(BarracksPageTest, OwnedCardsByGradeAndTheOthersByNationThenGrade) {
     for (HeroData& hero : dm->Heroes()) hero.have = hero.id % 2 == 0;
     Open();

@@ -162,6 +162,21 @@ TEST_F(LobbyPopupsTest, NameChangeChecksBeforeTheServer) {
     EXPECT_EQ(dm->Jewel(), 50);
 }
 
+// Either button of a message clicks once, as every button of the game does.
+TEST_F(LobbyPopupsTest, MessageButtonsClick) {
+    for (bool left : {true, false}) {
+        int answers = 0;
+        MessagePop* pop = MessagePop::ShowPop("?", "no", [&] { ++answers; }, "yes", [&] { ++answers; });
+        ASSERT_NE(pop, nullptr);
+        Step(14);
+        audio->ClearCalls();
+        TapOn((left ? pop->leftBtn : pop->rightBtn).get());
+        EXPECT_EQ(answers, 1) << left;
+        EXPECT_EQ(Played("sfx_ui_click"), 1u) << left;
+        Step(14);
+    }
+}
+
 // The attendance rewards of days 3 and 4: an owned hero gets 5 cards and the popup without the
 // new mark; with no free tile the soldier joins the queue and the rewards popup still shows it.
 TEST_F(LobbyPopupsTest, AttendanceDaysThreeAndFour) {

@@ -276,4 +276,30 @@ TEST_F(ShopPageTest, FreeChestWait) {
     EXPECT_FALSE(page->normalChestDisabledButton->activeSelf());
 }
 
+// The last free chest of the day: after it the button stays disabled with no wait shown, and a
+// press (the button's own or an ad that answers late) opens nothing and counts nothing.
+TEST_F(ShopPageTest, NoFreeChestBelowZero) {
+    int ads = 0;
+    PlayerHooks::Get().showRewardAd = [&](RewardVideoType, std::function<void(bool)> callback) {
+        ++ads;
+        callback(true);
+    };
+    dm->UserData().chestCount = 1;
+    page->ShowPage(0);
+    Step();
+    TapOn(Find("Panels/Special/NormalChest/Open"));
+    EXPECT_EQ(dm->UserData().chestCount, 0);
+    CloseRewards();
+    now = dm->UserData().nextNChestT;  // the wait is over, the count is not
+    Step(61);
+    EXPECT_FALSE(page->normalChestButton->activeSelf());
+    EXPECT_TRUE(page->normalChestDisabledButton->activeSelf());
+    EXPECT_EQ(TextOf("Panels/Special/NormalChest/Wait/Time"), "");
+    page->OnClickNormalChest();
+    EXPECT_EQ(ads, 1);
+    EXPECT_FALSE(RewardsPop::Instance);
+    EXPECT_EQ(dm->UserData().chestCount, 0);
+    EXPECT_EQ(TextOf("Panels/Special/NormalChest/Count"), "0");
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 // Every event is one JSON line of analytics.jsonl with its name and parameters.
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -7,12 +8,14 @@
 #include <rapidjson/document.h>
 
 #include "core/CoreComponents.h"
+#include "core/TempDir.h"
 #include "core/Preference.h"
 #include "engine/testing/EngineFixture.h"
 #include "player/DataManager.h"
 #include "player/PlayerComponents.h"
 #include "services/analytics/AnalyticsComponents.h"
 #include "services/analytics/AnalyticsManager.h"
+#include "services/analytics/AnalyticsSink.h"
 
 namespace {
 
@@ -78,6 +81,41 @@ TEST_F(AnalyticsTest, TheServiceIsActivatedAtCreationAndAtEachReturn) {
     EXPECT_EQ(analytics->Sink()->Activations(), 1);
     engine().SetApplicationPaused(false);
     EXPECT_EQ(analytics->Sink()->Activations(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The file stops at its limit and moves aside whole; the one before that is dropped, so the two
+// files never hold more than about twice the limit, and every kept line is whole.
+TEST(AnalyticsSink, RotatesAtItsLimitAndKeepsTwoFiles) {
+    TempDir dir;
+    AnalyticsSink sink(dir.Path(), 1000);
+    sink.Initialize({});
+    for (int i = 0; i < 200; ++i) sink.LogEvent("COMMON", {{"N", int64_t{i}}, {"EVENT", std::string("CREATE_SOLDIER")}});
+    const auto current = LinesOf(sink.File());
+    const auto older = LinesOf(sink.OlderFile());
+    EXPECT_LE(std::filesystem::file_size(sink.File()), 1000u);
+    EXPECT_LE(std::filesystem::file_size(sink.OlderFile()), 1000u);
+    ASSERT_FALSE(current.empty());
+    ASSERT_FALSE(older.empty());
+    // The newest events, in order, across the two files.
+    rapidjson::Document last;
+    last.Parse(current.back().c_str());
+    EXPECT_EQ(last["parameters"]["N"].GetInt64(), 199);
+    rapidjson::Document first;
+    first.Parse(current.front().c_str());
+    rapidjson::Document before;
+    before.Parse(older.back().c_str());
+    EXPECT_EQ(before["parameters"]["N"].GetInt64() + 1, first["parameters"]["N"].GetInt64());
 }
 
 }  // namespace

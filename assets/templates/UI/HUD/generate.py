@@ -336,23 +336,26 @@ def soldier_ui():
 
 
 def hero_ui():
-    stars = [node("Star%d" % i, rect((0, 0.5), pos=(12 + i * 19, 0), size=(20, 20)), [image("Icon/star")],
+    # Hero tiles stand about 119 px apart on screen: a plate of 112 px leaves a gap between
+    # neighbours. Long names shrink to fit; up to eight stars share the bottom row with the level.
+    stars = [node("Star%d" % i, rect((0, 0.5), pos=(6 + i * 8, 0), size=(11, 11)), [image("Icon/star")],
                   active=False) for i in range(8)]
-    return node("HeroUI", rect(size=(150, 70)), [
+    return node("HeroUI", rect(size=(112, 70)), [
         {"component": "HeroUI", "kingdomMarkImage": "Plate/Mark", "nameText": "Plate/Name",
          "levelText": "Plate/Level", "rectTransform": ".",
          "stars": ["Plate/Stars/Star%d" % i for i in range(8)], "skillObj": "Skill",
          "skillImage": "Skill/Picture", "skillGageObj": "SkillGage", "skillGageImage": "SkillGage/Fill",
          "screenOffset": [0, 150]},
     ], [
-        node("Plate", rect((0.5, 1), pivot=(0.5, 1), pos=(0, 0), size=(150, 50)),
+        node("Plate", rect((0.5, 1), pivot=(0.5, 1), pos=(0, 0), size=(112, 50)),
              [image("UI/panel_dark", "#FFFFFFE0", type="Sliced")], [
-                 node("Mark", rect((0, 1), pos=(14, -14), size=(26, 26)), [image("Nation/W")]),
-                 label("Name", "", rect((0, 1), (1, 1), (0.5, 1), (14, -2), (-30, 26)), 18, WHITE),
-                 label("Level", "", rect((0, 0), (0, 0), (0, 0), (6, 2), (56, 22)), 15, GOLD, "MiddleLeft"),
-                 node("Stars", rect((0, 0), (0, 0), (0, 0), (58, 2), (90, 22)), [], stars),
+                 node("Mark", rect((0, 1), pos=(12, -13), size=(22, 22)), [image("Nation/W")]),
+                 node("Name", rect((0, 1), (1, 1), (0.5, 1), (12, -2), (-28, 26)),
+                      [text("", 16, WHITE, bestFit=True, minSize=10, maxSize=16, horizontalOverflow="Wrap")]),
+                 label("Level", "", rect((0, 0), (0, 0), (0, 0), (5, 2), (44, 22)), 13, GOLD, "MiddleLeft"),
+                 node("Stars", rect((0, 0), (0, 0), (0, 0), (44, 2), (68, 22)), [], stars),
              ]),
-        node("SkillGage", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 2), size=(120, 16)),
+        node("SkillGage", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 2), size=(104, 16)),
              [image("UI/gauge_back", type="Sliced")], [
                  node("Fill", stretch(2), [image("UI/gauge_fill_blue", type="Filled", fillMethod="Horizontal",
                                                  fillOrigin=0, fillAmount=0)]),
