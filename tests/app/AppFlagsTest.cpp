@@ -42,6 +42,7 @@ TEST(AppFlags, RejectsUnknownFlagsAndBadValues) {
         {"--frames", "-1"}, {"--seconds", "nan"},   {"--fixed-dt", "0"},  {"--fixed-dt", "1e9"},
         {"--seed", "-3"},   {"--headless=yes"},     {"--data-dir="},      {"--frames", "12x"},
         {"--bot-policy", "Full"}, {"--bot-policy", "lazy"}, {"--stop-after-level", "0"},
+        {"--record="},      {"--replay"},
     };
     for (const auto& args : cases) EXPECT_TRUE(Parse(args).error) << args[0] << " " << (args.size() > 1 ? args[1] : "");
 }
