@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scenes.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiDrawOrder.h"
 #include "engine/ui/Text.h"
@@ -135,10 +136,15 @@ ScreenModel ScreenModel::Capture() {
     }
     SortTopDown(screen.buttons);
 
-    // The most recent popup is drawn over the others.
+    // Popups in the order they are drawn, the top one first (the canvas order decides, not which
+    // was made last: a toast may come after a victory that opened over a name popup).
+    const std::vector<engine::Canvas*> canvases = engine::Canvas::SortedCanvases();
+    auto drawnAt = [&](const UEPopup* p) {
+        const engine::Canvas* own = p->GetComponent<engine::Canvas>();
+        return std::find(canvases.begin(), canvases.end(), own) - canvases.begin();
+    };
     std::vector<UEPopup*> popups = engine::FindObjectsOfType<UEPopup>();
-    UEPopup* newest = UEPopup::instance.get();
-    std::stable_partition(popups.begin(), popups.end(), [&](UEPopup* p) { return p == newest; });
+    std::stable_sort(popups.begin(), popups.end(), [&](UEPopup* a, UEPopup* b) { return drawnAt(a) > drawnAt(b); });
     for (UEPopup* popup : popups) {
         engine::GameObject& go = *popup->gameObject();
         SeenPopup seen;
