@@ -6,8 +6,8 @@ seed in parallel processes, against a game server of its own, and checks the dif
     tools/balance/lab.py --levels 15 --policies idle,full --seeds 1 --bands guard --no-plots
     tools/balance/lab.py --levels 30 -- --record {run}.replay   # flags after -- go to every client
 
-Each run is `varnhold --headless --bot --bot-policy P --seed S --stop-after-level N --seconds CAP`
-with its own data folder; `{run}` in a passed-through flag becomes the run's path without suffix
+Each run is `varnhold --headless --bot --bot-policy P --seed S --stop-after-level N --seconds CAP
+--stop-after-defeats K` with its own data folder (a run stuck on a level ends after K defeats); `{run}` in a passed-through flag becomes the run's path without suffix
 (OUT/runs/P-S). Writes OUT/levels.csv (one row per policy, seed and level), OUT/levels.json (every
 run's report and the bands), OUT/runs/P-S.json (the reports) and, unless --no-plots, PNG plots of
 clear time, lowest wall HP, coins held and first defeat with the boss levels marked. Prints the
@@ -41,7 +41,7 @@ CSV_FIELDS = ["policy", "seed", "level", "boss", "cleared", "clearSeconds", "low
 
 
 def play_one(client: Path, url: str, policy: str, seed: int, levels: int, cap: float, out: Path, scratch: Path,
-             extra: list) -> dict:
+             extra: list, stuck: int = 0) -> dict:
     """One client run; its report with the lab's own wall time, or an `error` text."""
     name = f"{policy}-{seed}"
     stem = out / "runs" / name
@@ -51,6 +51,8 @@ def play_one(client: Path, url: str, policy: str, seed: int, levels: int, cap: f
     args = [str(client), "--headless", "--bot", "--bot-policy", policy, "--seed", str(seed),
             "--stop-after-level", str(levels), "--seconds", str(cap), "--data-dir", str(home),
             "--server", url, "--cdn", url, "--report", str(report)]
+    if stuck > 0:
+        args += ["--stop-after-defeats", str(stuck)]
     args += [a.replace("{run}", str(stem)) for a in extra]
     started = time.monotonic()
     with open(stem.with_suffix(".log"), "wb") as log:
@@ -66,7 +68,7 @@ def play_one(client: Path, url: str, policy: str, seed: int, levels: int, cap: f
     return run
 
 
-def play(build: Path, policies, seeds, levels: int, cap: float, out: Path, jobs: int, extra=()) -> list:
+def play(build: Path, policies, seeds, levels: int, cap: float, out: Path, jobs: int, extra=(), stuck=0) -> list:
     """Every policy x seed, in parallel, against one local server; the runs in a stable order."""
     (out / "runs").mkdir(parents=True, exist_ok=True)
     client = build / "src" / "app" / "varnhold"
@@ -74,7 +76,7 @@ def play(build: Path, policies, seeds, levels: int, cap: float, out: Path, jobs:
     try:
         with LocalServer(build, ROOT / "assets" / "design" / "quilmark-spec-1.json", scratch / "server") as server:
             with ThreadPoolExecutor(max_workers=jobs) as pool:
-                futures = [pool.submit(play_one, client, server.url, p, s, levels, cap, out, scratch, list(extra))
+                futures = [pool.submit(play_one, client, server.url, p, s, levels, cap, out, scratch, list(extra), stuck)
                            for p in policies for s in seeds]
                 return [f.result() for f in futures]
     finally:
@@ -196,6 +198,8 @@ def main(argv=None) -> int:
     ap.add_argument("--seeds", default="1,2,3", help="seeds, comma-separated (default 1,2,3)")
     ap.add_argument("--game-seconds", type=float, default=None,
                     help="game-time cap of each run (default 150 s per level)")
+    ap.add_argument("--stuck", type=int, default=5,
+                    help="end a run after this many defeats without a new best level (default 5; 0: never)")
     ap.add_argument("--jobs", type=int, default=min(15, os.cpu_count() or 1), help="parallel clients")
     ap.add_argument("--build", type=Path, default=ROOT / "build" / "release", help="build folder (Release)")
     ap.add_argument("--out", type=Path, default=ROOT / "build" / "balance", help="output folder")
@@ -216,7 +220,7 @@ def main(argv=None) -> int:
         return 2
 
     started = time.monotonic()
-    runs = play(args.build, policies, seeds, args.levels, cap, args.out, args.jobs, args.client_flags)
+    runs = play(args.build, policies, seeds, args.levels, cap, args.out, args.jobs, args.client_flags, args.stuck)
     wall = time.monotonic() - started
     bands = evaluate(by_policy(runs), mode)
     write_tables(runs, bands, args.out)
