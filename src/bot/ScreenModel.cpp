@@ -27,16 +27,21 @@ bool OnScreen(engine::Vector2 p) {
            p.y < static_cast<float>(engine::Screen::height());
 }
 
-std::optional<ScreenRect> RectOf(const engine::GameObject& go) {
-    const auto* rect = dynamic_cast<const engine::RectTransform*>(go.transform());
-    if (rect == nullptr) return std::nullopt;
-    const auto corners = rect->GetWorldCorners();
+/// The screen box around four corners (screen points, or world points of a screen-space canvas).
+template <class Corners>
+ScreenRect Bounds(const Corners& corners) {
     ScreenRect out{{corners[0].x, corners[0].y}, {corners[0].x, corners[0].y}};
     for (const auto& c : corners) {
         out.min = {std::min(out.min.x, c.x), std::min(out.min.y, c.y)};
         out.max = {std::max(out.max.x, c.x), std::max(out.max.y, c.y)};
     }
     return out;
+}
+
+std::optional<ScreenRect> RectOf(const engine::GameObject& go) {
+    const auto* rect = dynamic_cast<const engine::RectTransform*>(go.transform());
+    if (rect == nullptr) return std::nullopt;
+    return Bounds(rect->GetWorldCorners());
 }
 
 std::string TextsUnder(const engine::GameObject& go) {
@@ -59,13 +64,7 @@ public:
         const std::vector<engine::UiDrawItem> items = engine::CollectUiDrawItems();
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             if (!it->graphic->raycastTarget() || !it->blocksRaycasts) continue;
-            const auto corners = it->graphic->ScreenCorners();
-            ScreenRect box{corners[0], corners[0]};
-            for (const auto& c : corners) {
-                box.min = {std::min(box.min.x, c.x), std::min(box.min.y, c.y)};
-                box.max = {std::max(box.max.x, c.x), std::max(box.max.y, c.y)};
-            }
-            targets_.push_back({it->graphic, it->clip, box});
+            targets_.push_back({it->graphic, it->clip, Bounds(it->graphic->ScreenCorners())});
         }
         for (const engine::UiDrawItem& item : items) {
             if (canvases_.empty() || canvases_.back() != item.canvas) canvases_.push_back(item.canvas);
