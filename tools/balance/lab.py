@@ -23,6 +23,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
@@ -56,11 +57,16 @@ def play_one(client: Path, url: str, policy: str, seed: int, levels: int, cap: f
     args += [a.replace("{run}", str(stem)) for a in extra]
     started = time.monotonic()
     with open(stem.with_suffix(".log"), "wb") as log:
-        try:
-            rc = subprocess.run(args, stdout=log, stderr=subprocess.STDOUT, timeout=max(600.0, cap / 4)).returncode
-        except subprocess.TimeoutExpired:
-            rc = "timeout"
-    run = {"policy": policy, "seed": seed, "labWallSeconds": time.monotonic() - started}
+        proc = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT)
+        # A run that outlives any sane speed is killed; its CPU time comes with its exit status.
+        killer = threading.Timer(max(600.0, cap / 4), proc.kill)
+        killer.start()
+        _, status, usage = os.wait4(proc.pid, 0)
+        killer.cancel()
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        rc = proc.returncode
+    run = {"policy": policy, "seed": seed, "labWallSeconds": time.monotonic() - started,
+           "cpuSeconds": usage.ru_utime + usage.ru_stime}
     if rc != 0 or not report.exists():
         run["error"] = f"{name}: client ended with {rc}; see {stem.with_suffix('.log')}"
         return run
@@ -227,7 +233,7 @@ def main(argv=None) -> int:
     plots = [] if args.no_plots else plot(runs, args.levels, args.out)
 
     errors = [r["error"] for r in runs if "error" in r]
-    print(f"{'run':<16} {'cleared':>7} {'game s':>8} {'wall s':>7} {'speed':>6}")
+    print(f"{'run':<16} {'cleared':>7} {'game s':>8} {'wall s':>7} {'speed':>6} {'cpu s':>7} {'game/cpu':>8}")
     for run in runs:
         name = f"{run['policy']}-{run['seed']}"
         if "report" not in run:
@@ -235,10 +241,12 @@ def main(argv=None) -> int:
             continue
         rep = run["report"]
         print(f"{name:<16} {rep['levelsCleared']:>7} {rep['gameSeconds']:>8.0f} {run['labWallSeconds']:>7.1f} "
-              f"{rep['gameSeconds'] / max(run['labWallSeconds'], 1e-9):>5.0f}x")
+              f"{rep['gameSeconds'] / max(run['labWallSeconds'], 1e-9):>5.0f}x {run['cpuSeconds']:>7.1f} "
+              f"{rep['gameSeconds'] / max(run['cpuSeconds'], 1e-9):>7.0f}x")
     total_game = sum(r["report"]["gameSeconds"] for r in runs if "report" in r)
+    slowest = max((r["cpuSeconds"] for r in runs), default=0)
     print(f"lab: {len(runs)} runs, levels 1-{args.levels}, {total_game:.0f} game s in {wall:.1f} s wall "
-          f"({args.jobs} parallel)")
+          f"({args.jobs} parallel); the longest run took {slowest:.1f} s of CPU (its wall time on a free core)")
     print()
     print(table(bands))
     print()
