@@ -185,6 +185,7 @@ std::unique_ptr<Session> Session::Open(AppSettings& settings, const fs::path& as
     settings.seconds.reset();
     settings.pauseAt.reset();
     settings.stopAfterLevel.reset();
+    settings.stopAfterDefeats.reset();
     settings.resumeAt.reset();
     settings.record.reset();
     settings.lang.reset();  // the recorded data folder holds the language
