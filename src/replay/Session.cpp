@@ -57,13 +57,18 @@ int32_t ShippedDesignVersion(const fs::path& assetDir) {
     return best;
 }
 
-/// A made-up folder in the temporary directory, removed with the object.
+/// A new folder of the replays in the temporary directory; none when it cannot be made.
+std::optional<fs::path> MakeTempFolder() {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "varnhold-replay-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+    return fs::path(pattern);
+}
+
+/// A temporary folder removed with the object.
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "varnhold-replay-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
+    TempFolder() : path_(MakeTempFolder().value_or(fs::path())) {}
     ~TempFolder() {
         std::error_code ec;
         if (!path_.empty()) fs::remove_all(path_, ec);
@@ -121,9 +126,9 @@ std::vector<DataFile> ReadDataFolder(const fs::path& dir) {
 
 /// A new folder holding the files; none when it cannot be made.
 std::optional<fs::path> MakeScratch(const std::vector<DataFile>& files) {
-    std::string pattern = (fs::temp_directory_path() / "varnhold-replay-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
-    const fs::path dir = pattern;
+    const std::optional<fs::path> made = MakeTempFolder();
+    if (!made) return std::nullopt;
+    const fs::path& dir = *made;
     for (const DataFile& f : files) {
         // Names come from the file: only plain names are written, and only inside the scratch folder.
         if (f.name.empty() || f.name.find('/') != std::string::npos || f.name == "." || f.name == "..") continue;
