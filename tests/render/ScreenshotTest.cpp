@@ -1,5 +1,6 @@
 // Fixed scenes drawn by the offscreen backend and compared with stored pictures that a person
 // has looked at. VARNHOLD_UPDATE_SCREENSHOTS=1 rewrites the stored pictures instead.
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/UiComponents.h"
 
 namespace rendertest {
@@ -141,6 +143,38 @@ TEST_P(ScreenshotTest, WorldWithBillboardsInDepthOrder) {
     tag->AddComponent<Image>()->SetColor(Color(0, 0, 0, 0.6f));
     Label(tag, "Hp", "HP 120", {0, 0}, {150, 40}, 26, Color::white());
     Check("world");
+}
+
+// Translucent plain rectangles are blended into the surface by hand (blits) or batched: both
+// keep to the clip of an enclosing mask and blend as SDL does.
+TEST_P(ScreenshotTest, TranslucentFillStaysInsideItsMask) {
+    ASSERT_NE(renderer, nullptr);
+    GameObject* screen = GameObject::CreateUI("Screen");
+    screen->AddComponent<Canvas>();
+    UiRect(screen, "Bg", {0, 0}, {0, 0}, {0, 0}, {1, 1})->AddComponent<Image>()->SetColor(Color(1, 1, 1, 1));
+    GameObject* window = UiRect(screen, "Window", {0, 0}, {200, 200});
+    window->AddComponent<RectMask>();
+    UiRect(window, "Shade", {0, 0}, {600, 600})->AddComponent<Image>()->SetColor(Color(0, 0, 0.4f, 0.5f));
+    Step();
+    renderer->RenderFrame();
+    auto cap = renderer->Capture();
+    ASSERT_TRUE(cap);
+    auto at = [&](int x, int y) { return &cap->rgba[(static_cast<size_t>(y) * cap->width + x) * 4]; };
+    const struct {
+        const char* where;
+        int x, y;
+        std::array<int, 3> rgb;
+    } points[] = {
+        {"inside", 360, 640, {128, 128, 179}},  // white under half black-blue: 255·0.5, 255·0.5 + 102·0.5
+        {"inside, near the edge", 262, 542, {128, 128, 179}},
+        {"right of the mask", 470, 640, {255, 255, 255}},
+        {"above the mask", 360, 520, {255, 255, 255}},
+    };
+    for (const auto& p : points) {
+        const uint8_t* px = at(p.x, p.y);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(px[c], p.rgb[static_cast<size_t>(c)], 2) << p.where << " channel " << c;
+        EXPECT_EQ(px[3], 255) << p.where;
+    }
 }
 
 // The camera's clear and ground are drawn once into a picture and copied while they keep

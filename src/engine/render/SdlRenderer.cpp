@@ -171,26 +171,46 @@ void SdlRenderer::DestroyTextures() {
     ClearAtlas();
 }
 
+/// The picture in the surface's layout.
+std::vector<uint8_t> SdlRenderer::Converted(const ImageView& view) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(view.width) * view.height * 4);
+    SDL_ConvertPixels(view.width, view.height, SDL_PIXELFORMAT_RGBA32, view.rgba, view.width * 4, kPixelFormat,
+                      pixels.data(), view.width * 4);
+    return pixels;
+}
+
+SDL_Texture* SdlRenderer::Upload(const std::string& name, const ImageView& view, const uint8_t* argb) {
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, view.width, view.height);
+    if (tex == nullptr) {
+        Debug::LogErrorFormat("renderer: texture for \"{0}\" failed: {1}", name, SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(tex, nullptr, argb, view.width * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    return tex;
+}
+
 SdlRenderer::SpriteTex SdlRenderer::SpriteTexture(const std::string& name) {
     if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
-    SpriteTex entry{nullptr, spriteGeneration_, false};
+    SpriteTex entry;
     if (auto view = Sprites::Find(name)) {
-        SDL_Texture* tex = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, view->width, view->height);
-        if (tex != nullptr) {
-            std::vector<uint8_t> pixels(static_cast<size_t>(view->width) * view->height * 4);
-            SDL_ConvertPixels(view->width, view->height, SDL_PIXELFORMAT_RGBA32, view->rgba, view->width * 4,
-                              kPixelFormat, pixels.data(), view->width * 4);
-            SDL_UpdateTexture(tex, nullptr, pixels.data(), view->width * 4);
-            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-            entry = {tex, spriteGeneration_, AllOpaque(view->rgba, static_cast<size_t>(view->width) * view->height)};
-            if (batch_) PlaceInAtlas(entry, pixels.data(), view->width, view->height);
-        } else {
-            Debug::LogErrorFormat("renderer: texture for \"{0}\" failed: {1}", name, SDL_GetError());
-        }
+        std::vector<uint8_t> pixels = Converted(*view);
+        entry.opaque = AllOpaque(view->rgba, static_cast<size_t>(view->width) * view->height);
+        // Batched, a picture in an atlas page needs no texture of its own.
+        if (batch_) PlaceInAtlas(entry, pixels.data(), view->width, view->height);
+        if (entry.atlas == nullptr) entry.texture = Upload(name, *view, pixels.data());
     }
     sprites_[name] = entry;  // a missing picture is remembered too
     return entry;
+}
+
+SDL_Texture* SdlRenderer::OwnTexture(const std::string& name) {
+    SpriteTex& entry = sprites_[name];
+    if (entry.texture == nullptr) {
+        if (auto view = Sprites::Find(name)) entry.texture = Upload(name, *view, Converted(*view).data());
+    }
+    return entry.texture;
 }
 
 SDL_Texture* SdlRenderer::TextTexture(int font, int size, const std::string& text, int& w, int& h) {
@@ -275,7 +295,7 @@ bool SdlRenderer::DrawAsRects(const DrawCommand& c, const SpriteTex& sprite, flo
         SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround((1 - w1) * th)),
                      std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
                      std::max(1, static_cast<int>(std::lround((w1 - w0) * th)))};
-        if ((dst.w > static_cast<float>(src.w) || dst.h > static_cast<float>(src.h))) {
+        if (dst.w > static_cast<float>(src.w) || dst.h > static_cast<float>(src.h)) {
             // A stretched rectangle of one colour (a sliced panel's middle) is a fill.
             if (std::optional<std::array<uint8_t, 4>> one = UniformColor(c.name, src)) {
                 auto mul = [](Uint8 x, Uint8 y) { return static_cast<Uint8>((x * y + 127) / 255); };
@@ -617,14 +637,16 @@ void SdlRenderer::AddToBatch(const DrawCommand& c) {
     bool white = false;
     if (c.texture == DrawCommand::Texture::Sprite) {
         SpriteTex sprite = SpriteTexture(c.name);
-        if (sprite.texture == nullptr) return;  // unknown picture: nothing
+        if (sprite.texture == nullptr && sprite.atlas == nullptr) return;  // unknown picture: nothing
         bool inUnit = true;
         for (const DrawVertex& d : c.vertices)
             inUnit = inUnit && d.uv.x >= -1e-4f && d.uv.x <= 1.0001f && d.uv.y >= -1e-4f && d.uv.y <= 1.0001f;
-        tex = sprite.texture;
         if (sprite.atlas && inUnit) {
             tex = sprite.atlas;
             area = sprite.atlasRect;
+        } else {
+            tex = sprite.texture ? sprite.texture : OwnTexture(c.name);  // coordinates past its edges
+            if (tex == nullptr) return;
         }
     } else if (AtlasPage* page = FirstAtlasPage()) {
         tex = page->texture;

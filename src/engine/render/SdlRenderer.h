@@ -4,6 +4,11 @@
 // The game viewport is the window's largest centred rectangle with an aspect between 9:20 and
 // 3:4 (portrait phones); the rest is letterbox black. Screen::SetSize follows the viewport, and
 // pointer positions are mapped into it (see SdlEventPump).
+//
+// Software renderers draw each command with SDL's blits where they can (its triangle filler is
+// many times slower); accelerated ones get pictures from atlas pages and each run of commands
+// sharing a texture and a clip as one SDL_RenderGeometry call. Both keep a camera's backdrop
+// (clear and ground) as a picture while it stays the same.
 #pragma once
 
 #include <array>
@@ -20,11 +25,11 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 
-
 namespace engine {
 
 class FontLibrary;
 class TextMeasurer;
+struct ImageView;
 
 class SdlRenderer final : public Renderer {
 public:
@@ -74,10 +79,9 @@ private:
     SdlRenderer() = default;
     bool InitCommon(const Options& options, std::string* error);
     struct SpriteTex {
-        SDL_Texture* texture = nullptr;
-        uint64_t generation = 0;
-        bool opaque = false;           // every pixel has full alpha: drawn without blending
-        SDL_Texture* atlas = nullptr;  // batched drawing: the atlas page holding a copy
+        SDL_Texture* texture = nullptr;  // its own (none when batched from an atlas page)
+        bool opaque = false;             // every pixel has full alpha: drawn without blending
+        SDL_Texture* atlas = nullptr;    // batched drawing: the atlas page holding it
         SDL_FRect atlasRect{};         // where on the page, in texture coordinates (top-left origin)
     };
     struct AtlasPage {
@@ -95,6 +99,10 @@ private:
     void AddToBatch(const DrawCommand& c);
     void FlushBatch();
     SpriteTex SpriteTexture(const std::string& name);
+    /// A texture of the picture's own, made now if it has only its atlas copy.
+    SDL_Texture* OwnTexture(const std::string& name);
+    static std::vector<uint8_t> Converted(const ImageView& view);
+    SDL_Texture* Upload(const std::string& name, const ImageView& view, const uint8_t* argb);
     SDL_Texture* TextTexture(int font, int size, const std::string& text, int& w, int& h);
     void DrawCommandNow(const DrawCommand& c);
     void DrawBackdrop(const DrawList& list, const DrawBackdrop& backdrop, size_t slot);
