@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -247,6 +248,44 @@ class DrawCallTest : public RenderFixture {
 protected:
     DrawCallTest() : RenderFixture(true) {}
 };
+
+// Texts share pages that start afresh when full, also in the middle of a frame: every frame
+// must still show each text as a renderer drawing it first would.
+TEST_F(DrawCallTest, TextsStayRightWhenTheirPagesStartAfresh) {
+    ASSERT_NE(renderer, nullptr);
+    GameObject* screen = GameObject::CreateUI("Screen");
+    screen->AddComponent<Canvas>();
+    UiRect(screen, "Bg", {0, 0}, {0, 0}, {0, 0}, {1, 1})->AddComponent<Image>()->SetColor(Color(0.2f, 0.25f, 0.3f, 1));
+    Label(screen, "Title", "오늘의 기록", {0, 620}, {710, 100}, 64, Color::white());  // the same text every frame
+    std::vector<Text*> labels;
+    for (int i = 0; i < 12; ++i)
+        labels.push_back(Label(screen, "Line", "", {0, 520.0f - 100.0f * static_cast<float>(i)}, {710, 100}, 64,
+                               Color(1, 0.9f, 0.6f, 1)));
+    // Twelve new texts a frame fill the four 1024² text pages within a few frames; the cache
+    // shrinking (it trims nothing below 1024 entries) shows the pages started afresh.
+    int afresh = 0;
+    size_t cached = 0;
+    for (int frame = 0; frame < 24; ++frame) {
+        for (size_t i = 0; i < labels.size(); ++i)
+            labels[i]->SetText("점수 " + std::to_string(10000 + frame * 100 + static_cast<int>(i)) + "점");
+        Step();
+        renderer->RenderFrame();
+        ASSERT_GE(renderer->cachedTextures(), 1u) << "the labels must show";
+        const bool startedAfresh = renderer->cachedTextures() < cached;
+        afresh += startedAfresh;
+        cached = renderer->cachedTextures();
+        if (!startedAfresh && frame % 4 != 3) continue;
+        auto got = renderer->Capture();
+        auto fresh = SdlRenderer::CreateOffscreen(Screen720(true));
+        ASSERT_NE(fresh, nullptr);
+        fresh->RenderFrame();
+        auto want = fresh->Capture();
+        ASSERT_TRUE(got && want);
+        const screenshots::Difference d = screenshots::Compare(want->rgba.data(), want->width * 4, *got);
+        EXPECT_TRUE(d.Within({})) << "frame " << frame << ": " << d.off << " pixels differ, " << d.far << " far off";
+    }
+    EXPECT_GE(afresh, 2);
+}
 
 TEST_F(DrawCallTest, BusyBattleFrameNeedsAtMostAHundredDrawCalls) {
     ASSERT_NE(renderer, nullptr);

@@ -38,6 +38,8 @@ constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
 
 constexpr int kAtlasSize = 2048;       // atlas pages, pixels a side
 constexpr int kAtlasMaxPicture = 512;  // larger pictures keep a texture of their own
+constexpr int kTextPageSize = 1024;    // text atlas pages, pixels a side
+constexpr size_t kTextPages = 4;
 
 /// A rectangle of screen pixels (y up) as window pixels inside a viewport `H` high (y down),
 /// grown to whole pixels.
@@ -163,12 +165,14 @@ void SdlRenderer::OnRenderReset(bool device) {
 
 void SdlRenderer::DestroyTextures() {
     for (auto& [n, t] : sprites_) SDL_DestroyTexture(t.texture);
-    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : texts_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
     for (BackdropTex& b : backdrops_) SDL_DestroyTexture(b.texture);
     sprites_.clear();
     texts_.clear();
     backdrops_.clear();
     ClearAtlas();
+    ClearTextAtlas();
 }
 
 /// The picture in the surface's layout.
@@ -213,28 +217,84 @@ SDL_Texture* SdlRenderer::OwnTexture(const std::string& name) {
     return entry.texture;
 }
 
-SDL_Texture* SdlRenderer::TextTexture(int font, int size, const std::string& text, int& w, int& h) {
+const SdlRenderer::TextTex* SdlRenderer::TextRaster(int font, int size, const std::string& text) {
     std::string key = std::to_string(FontLibrary::FaceIndex(font)) + ':' + std::to_string(size) + ':' + text;
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.lastFrame = frames_;
-        w = it->second.w;
-        h = it->second.h;
-        return it->second.texture;
+        return &it->second;
     }
     TTF_Font* face = fonts_->Face(font, size);
     if (face == nullptr) return nullptr;
     // White glyphs: the draw tints them, so one raster serves every colour of a text.
     SDL_Surface* s = TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (s == nullptr) return nullptr;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
-    w = s->w;
-    h = s->h;
+    TextTex entry{nullptr, nullptr, {}, s->w, s->h, frames_};
+    if (batch_) PlaceText(entry, s);
+    if (entry.atlas == nullptr) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        if (entry.texture != nullptr) {
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        }
+    }
     SDL_FreeSurface(s);
-    if (tex == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    texts_[key] = {tex, w, h, frames_};
-    return tex;
+    if (entry.texture == nullptr && entry.atlas == nullptr) return nullptr;
+    return &(texts_[key] = entry);
+}
+
+/// Batched drawing: texts share atlas pages of their own. Their space is not reused one by one
+/// (texts come and go all the time); when every page is full they all start empty and the texts
+/// drawn next are rastered again.
+void SdlRenderer::PlaceText(TextTex& entry, SDL_Surface* raster) {
+    if (raster->w + 1 > kTextPageSize || raster->h + 1 > kTextPageSize) return;
+    SDL_Surface* argb = raster->format->format == kPixelFormat ? raster : SDL_ConvertSurfaceFormat(raster, kPixelFormat, 0);
+    if (argb == nullptr) return;
+    // One transparent pixel right of and below each text (the pages start transparent), so
+    // filtering at an edge never reads a neighbour.
+    const int w = raster->w + 1, h = raster->h + 1;
+    int x = 0, y = 0;
+    bool placed = false;
+    for (AtlasPage& page : textAtlas_)
+        if ((placed = page.Place(w, h, x, y))) {
+            entry.atlas = page.texture;
+            break;
+        }
+    const auto clearPage = [](SDL_Texture* tex) {
+        const std::vector<uint32_t> clear(static_cast<size_t>(kTextPageSize) * kTextPageSize, 0u);
+        SDL_UpdateTexture(tex, nullptr, clear.data(), kTextPageSize * 4);
+    };
+    if (!placed && textAtlas_.size() >= kTextPages) {
+        FlushBatch();  // what is gathered still reads the pages as they are
+        DropAtlasTexts();
+        for (AtlasPage& page : textAtlas_) {
+            clearPage(page.texture);
+            page = {page.texture, kTextPageSize};
+        }
+    }
+    if (!placed && textAtlas_.size() < kTextPages && !atlasFailed_) {
+        SDL_Texture* tex = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, kTextPageSize, kTextPageSize);
+        if (tex != nullptr) {
+            clearPage(tex);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+            textAtlas_.push_back({tex, kTextPageSize});
+        } else {
+            Debug::LogWarningFormat("renderer: no text page ({0}); texts drawn one by one", SDL_GetError());
+            atlasFailed_ = true;
+        }
+    }
+    if (!placed && !textAtlas_.empty() && textAtlas_.back().Place(w, h, x, y)) {
+        placed = true;
+        entry.atlas = textAtlas_.back().texture;
+    }
+    if (placed) {
+        SDL_Rect r{x, y, raster->w, raster->h};
+        SDL_UpdateTexture(entry.atlas, &r, argb->pixels, argb->pitch);
+        const float n = static_cast<float>(kTextPageSize);
+        entry.rect = {static_cast<float>(x) / n, static_cast<float>(y) / n, static_cast<float>(raster->w) / n,
+                      static_cast<float>(raster->h) / n};
+    }
+    if (argb != raster) SDL_FreeSurface(argb);
 }
 
 void SdlRenderer::TrimTextCache() {
@@ -242,7 +302,7 @@ void SdlRenderer::TrimTextCache() {
     // Texts not drawn for two seconds are likely gone (changing counters, closed popups).
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frames_ - it->second.lastFrame > 120) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = texts_.erase(it);
         } else {
             ++it;
@@ -341,9 +401,10 @@ void SdlRenderer::DrawCommandNow(const DrawCommand& c) {
         return;
     }
     if (c.texture == DrawCommand::Texture::Text) {
-        int w = 0, h = 0;
-        SDL_Texture* tex = TextTexture(c.font, c.pixelSize, c.name, w, h);
-        if (tex == nullptr) return;
+        const TextTex* raster = TextRaster(c.font, c.pixelSize, c.name);
+        if (raster == nullptr || raster->texture == nullptr) return;
+        SDL_Texture* tex = raster->texture;
+        const int w = raster->w, h = raster->h;
         Vector2 ax = c.textAxisX * (c.textScale * static_cast<float>(w));
         Vector2 dn = c.textAxisDown * (c.textScale * static_cast<float>(h));
         if (std::fabs(ax.y) < 0.01f && std::fabs(dn.x) < 0.01f && ax.x > 0 && dn.y < 0) {
@@ -524,6 +585,16 @@ void SdlRenderer::ClearAtlas() {
     atlas_.clear();
 }
 
+void SdlRenderer::DropAtlasTexts() {
+    for (auto it = texts_.begin(); it != texts_.end();) it = it->second.atlas ? texts_.erase(it) : std::next(it);
+}
+
+void SdlRenderer::ClearTextAtlas() {
+    DropAtlasTexts();
+    for (AtlasPage& page : textAtlas_) SDL_DestroyTexture(page.texture);
+    textAtlas_.clear();
+}
+
 SdlRenderer::AtlasPage* SdlRenderer::NewAtlasPage() {
     if (atlasFailed_) return nullptr;
     SDL_Texture* tex = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
@@ -534,18 +605,18 @@ SdlRenderer::AtlasPage* SdlRenderer::NewAtlasPage() {
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    atlas_.push_back({tex});
+    atlas_.push_back({tex, kAtlasSize});
     return &atlas_.back();
 }
 
 bool SdlRenderer::AtlasPage::Place(int w, int h, int& x, int& y) {
-    if (w > kAtlasSize || h > kAtlasSize) return false;
-    if (cursorX + w > kAtlasSize) {  // next shelf
+    if (w > size || h > size) return false;
+    if (cursorX + w > size) {  // next shelf
         shelfY += shelfH;
         shelfH = 0;
         cursorX = 0;
     }
-    if (shelfY + h > kAtlasSize) return false;
+    if (shelfY + h > size) return false;
     x = cursorX;
     y = shelfY;
     cursorX += w;
@@ -623,12 +694,15 @@ void SdlRenderer::AddToBatch(const DrawCommand& c) {
         batchClip_ = clip;
     };
     if (c.texture == DrawCommand::Texture::Text) {
-        int w = 0, h = 0;
-        SDL_Texture* tex = TextTexture(c.font, c.pixelSize, c.name, w, h);
-        if (tex == nullptr) return;
-        drawFrom(tex);
+        const TextTex* raster = TextRaster(c.font, c.pixelSize, c.name);
+        if (raster == nullptr) return;
+        const TextTex entry = *raster;  // a later raster may start the pages afresh
+        drawFrom(entry.atlas ? entry.atlas : entry.texture);
         const int first = static_cast<int>(batchVertices_.size());
-        for (const SDL_Vertex& v : TextQuad(c, w, h, H)) batchVertices_.push_back(v);
+        for (SDL_Vertex v : TextQuad(c, entry.w, entry.h, H)) {
+            if (entry.atlas) v.tex_coord = {entry.rect.x + v.tex_coord.x * entry.rect.w, entry.rect.y + v.tex_coord.y * entry.rect.h};
+            batchVertices_.push_back(v);
+        }
         for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(first + i);
         return;
     }

@@ -86,6 +86,7 @@ private:
     };
     struct AtlasPage {
         SDL_Texture* texture = nullptr;
+        int size = 0;                             // pixels a side
         int shelfY = 0, shelfH = 0, cursorX = 0;  // shelf packing
         /// Room for w x h at (x, y) top-left; false when the page is full.
         bool Place(int w, int h, int& x, int& y);
@@ -103,7 +104,18 @@ private:
     SDL_Texture* OwnTexture(const std::string& name);
     static std::vector<uint8_t> Converted(const ImageView& view);
     SDL_Texture* Upload(const std::string& name, const ImageView& view, const uint8_t* argb);
-    SDL_Texture* TextTexture(int font, int size, const std::string& text, int& w, int& h);
+    struct TextTex {
+        SDL_Texture* texture = nullptr;  // its own (none when batched from a text page)
+        SDL_Texture* atlas = nullptr;    // batched drawing: the text page holding it
+        SDL_FRect rect{};                // where on the page, in texture coordinates
+        int w = 0, h = 0;
+        int lastFrame = 0;
+    };
+    /// The raster of a text, made and cached on first use; nullptr when it cannot be made.
+    const TextTex* TextRaster(int font, int size, const std::string& text);
+    void PlaceText(TextTex& entry, SDL_Surface* raster);
+    void ClearTextAtlas();
+    void DropAtlasTexts();  // forget the texts held by text pages
     void DrawCommandNow(const DrawCommand& c);
     void DrawBackdrop(const DrawList& list, const DrawBackdrop& backdrop, size_t slot);
     bool FillDirect(float x, float y, float w, float h, const SDL_Color& color);
@@ -136,6 +148,7 @@ private:
     bool batch_ = false;
     int drawCalls_ = 0;
     std::vector<AtlasPage> atlas_;
+    std::vector<AtlasPage> textAtlas_;
     bool atlasFailed_ = false;  // a page could not be made: no more tries
     std::vector<SDL_Vertex> batchVertices_;  // the batch being gathered
     std::vector<int> batchIndices_;
@@ -143,11 +156,6 @@ private:
     std::optional<SDL_Rect> batchClip_;
 
     std::unordered_map<std::string, SpriteTex> sprites_;
-    struct TextTex {
-        SDL_Texture* texture = nullptr;
-        int w = 0, h = 0;
-        int lastFrame = 0;
-    };
     std::unordered_map<std::string, TextTex> texts_;  // key: font, size, text
     std::unordered_map<std::string, std::optional<std::array<uint8_t, 4>>> uniform_;  // key: picture and rectangle
     uint64_t spriteGeneration_ = 0;
