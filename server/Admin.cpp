@@ -1,5 +1,12 @@
 #include "server/Admin.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +30,40 @@ const char* kUsage =
     "  add-coupon CODE --rewards JSON [--expires WHEN]\n"
     "                                    JSON: [{\"reward_key\":\"1\",\"reward_cnt\":\"100\"}]\n"
     "                                    WHEN: seconds since 1970, YYYY-MM-DD or YYYY-MM-DDTHH:MM:SSZ (UTC)\n"
-    "  show                              print the settings\n";
+    "  show                              print the settings\n"
+    "  backup DEST                       copy a SQLite database to the file DEST while it serves\n"
+    "                                    (for PostgreSQL use pg_dump)\n"
+    "URL may also come from the environment variable " VARNHOLD_DB_ENV ".\n";
+
+/// Writes `text` to `path` and flushes it to the disk.
+void WriteDurably(const std::string& path, const std::string& text) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        throw std::runtime_error("cannot flush " + path + ": " + std::strerror(errno));
+    }
+    ::close(fd);
+}
+
+/// Makes a rename inside `dir` survive a power cut.
+void SyncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open " + dir + ": " + std::strerror(errno));
+    int rc = ::fsync(fd);
+    ::close(fd);
+    if (rc != 0) throw std::runtime_error("cannot flush " + dir + ": " + std::strerror(errno));
+}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,11 +75,23 @@ std::string ReadFile(const std::string& path) {
 
 }  // namespace
 
+std::string DatabaseUrlFromEnvironment() {
+    const char* url = std::getenv(VARNHOLD_DB_ENV);
+    return url ? std::string(url) : std::string();
+}
+
+bool ParseCount(const std::string& text, int64_t low, int64_t high, int64_t& value) {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    int64_t n = std::stoll(text);
+    if (n < low || n > high) return false;
+    value = n;
+    return true;
+}
+
 bool ParseTime(const std::string& text, int64_t& seconds) {
     if (text.empty()) return false;
     if (text.find_first_not_of("0123456789") == std::string::npos) {
-        seconds = std::stoll(text);
-        return true;
+        return ParseCount(text, 0, int64_t{1} << 40, seconds);
     }
     std::tm tm{};
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
@@ -74,21 +126,18 @@ int64_t PublishSpec(Store& store, const std::string& file, const std::string& co
     fs::path target = dir / ("quilmark-spec-" + std::to_string(version) + ".json");
     fs::path partial = target;
     partial += ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) throw std::runtime_error("cannot write " + partial.string());
-    }
-    // Clients may fetch the version the moment it is recorded, so the file is in place first.
+    WriteDurably(partial.string(), text);
+    // Clients may fetch the version the moment it is recorded, so the file is in place (and on
+    // the disk) first.
     fs::rename(partial, target);
+    SyncDirectory(dir.string());
     store.SetSpecVersion(version);
     return version;
 }
 
 int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> positional;
-    std::string db = "sqlite:server.db", contentDir, rewards, expires;
+    std::string db, contentDir, rewards, expires;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& into) {
@@ -115,6 +164,11 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     auto need = [&](size_t n) {
         if (positional.size() != n + 1) throw std::runtime_error(cmd + " takes " + std::to_string(n) + " argument(s)");
     };
+    if (db.empty()) db = DatabaseUrlFromEnvironment();
+    if (db.empty()) {
+        err << "admin: no database: give --db URL or set " VARNHOLD_DB_ENV "\n" << kUsage;
+        return 2;
+    }
     std::unique_ptr<Store> store = OpenStore(db);
     if (cmd == "publish-spec") {
         need(1);
@@ -127,8 +181,12 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
         out << "maintenance " << positional[1] << "\n";
     } else if (cmd == "min-version") {
         need(1);
-        int32_t v = std::stoi(positional[1]);
-        store->SetMinVersion(v);
+        int64_t v = 0;
+        if (!ParseCount(positional[1], 0, INT32_MAX, v)) {
+            throw std::runtime_error("min-version: expected a whole number from 0 to " + std::to_string(INT32_MAX) +
+                                     ", got \"" + positional[1] + "\"");
+        }
+        store->SetMinVersion(static_cast<int32_t>(v));
         out << "minimum client version " << v << "\n";
     } else if (cmd == "app-version") {
         need(1);
@@ -154,6 +212,10 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
         out << "spec_version " << s.specVersion << "\nmin_version " << s.minVersion << "\nmaintenance "
             << (s.maintenance ? "on" : "off") << "\napp_version " << s.appVersion << "\nschema "
             << store->SchemaVersion() << "\n";
+    } else if (cmd == "backup") {
+        need(1);
+        store->Backup(positional[1]);
+        out << "backed up to " << positional[1] << "\n";
     } else {
         err << kUsage;
         return 2;

@@ -2,13 +2,24 @@
 // `varnhold-server admin COMMAND ...`; nothing here is reachable over HTTP.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "server/Store.h"
 
+/// The environment variable that may carry the database URL instead of --db (a password in it
+/// then stays out of the process list).
+#define VARNHOLD_DB_ENV "VARNHOLD_DB_URL"
+
 namespace server {
+
+/// The value of VARNHOLD_DB_URL, empty when unset.
+std::string DatabaseUrlFromEnvironment();
+
+/// A whole decimal number within [low, high]; false for anything else (signs, spaces, overflow).
+bool ParseCount(const std::string& text, int64_t low, int64_t high, int64_t& value);
 
 /// Runs one admin command; answers the process exit status. `args` starts with the command.
 int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -107,6 +107,8 @@ bool GameApi::IsOperation(std::string_view path) {
 }
 
 ApiReply GameApi::Handle(std::string_view path, std::string_view authorization, std::string_view body) {
+    // Stored text is served back inside JSON answers, which must stay valid UTF-8.
+    if (!IsUtf8(body)) return Error(400, "request body is not UTF-8");
     try {
         return Dispatch(path, authorization, body);
     } catch (const TokenSuperseded&) {

@@ -1,15 +1,13 @@
 // The HTTP tier: routes the API under /quilmark/, serves the design data and title picture from
-// the content directory, bounds every request and writes one log line per request.
+// the content directory, answers the operator endpoints (/livez, /readyz, /metrics) and writes
+// one log line per request. Event-driven: a few network threads carry every connection, and the
+// requests themselves (database work) run on a separate pool of workers.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "server/GameApi.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace server {
 
@@ -19,8 +17,17 @@ struct HttpOptions {
     std::string contentDir;   // empty = no content served
     std::string tlsCert;      // both set = HTTPS
     std::string tlsKey;
-    int threads = 128;        // each open connection holds one
-    size_t maxBodyBytes = 1 << 20;
+    int threads = 64;         // workers that run requests (they wait on the database)
+    int ioThreads = 0;        // network threads; 0 = a quarter of the cores, at least 1
+    size_t maxBodyBytes = 1 << 20;   // holds for chunked bodies too
+    size_t maxHeaderBytes = 16 << 10;
+    int maxConnections = 10000;      // beyond it new connections are closed at once
+    int backlog = 4096;
+    double headerSeconds = 10;  // a whole request header (and the TLS handshake) must arrive within this
+    double bodySeconds = 10;    // and then its whole body
+    double idleSeconds = 5;     // a kept-alive connection may wait this long for its next request
+    double writeSeconds = 10;
+    double drainSeconds = 10;   // Stop() lets requests in flight finish for at most this long
 };
 
 /// True for 127.0.0.0/8, ::1 and "localhost".
@@ -36,21 +43,18 @@ public:
 
     /// Binds the listening socket; answers the port. Throws std::runtime_error on failure.
     int Bind();
-    /// Serves until Stop(); returns false when serving failed.
+    /// Serves until Stop() has drained; returns false when serving failed.
     bool Run();
-    /// Safe from any thread; Run() returns soon after.
+    /// Safe from any thread, also before Run(): stops accepting, closes connections waiting for a
+    /// request, lets requests in flight finish (at most drainSeconds) and makes Run() return.
     void Stop();
-    bool IsTls() const { return tls_; }
+    bool IsTls() const;
     bool IsRunning() const;
 
-private:
-    void Routes();
+    class Impl;
 
-    GameApi& api_;
-    Store& store_;
-    HttpOptions options_;
-    bool tls_ = false;
-    std::unique_ptr<httplib::Server> http_;
+private:
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace server

@@ -1,5 +1,10 @@
 #include "server/NicknamePolicy.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -10,22 +15,55 @@ namespace {
 
 /// Decodes one UTF-8 sequence at `i`; false for malformed, overlong or surrogate input.
 bool NextCodePoint(std::string_view s, size_t& i, char32_t& cp) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b0 = byte(i);
-    size_t len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (size_t k = 1; k < len; ++k) {
-        if ((byte(i + k) >> 6) != 0x2) return false;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    static const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
+    UChar32 c = 0;
+    int32_t at = static_cast<int32_t>(i);
+    U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), at, static_cast<int32_t>(s.size()), c);
+    if (c < 0) return false;
+    cp = static_cast<char32_t>(c);
+    i = static_cast<size_t>(at);
     return true;
 }
 
+/// Characters a name must not hold: controls, format characters (zero-width, bidi controls),
+/// line and paragraph separators, and whatever renders as nothing (fillers, ignorables).
+bool IsRefused(char32_t cp) {
+    const auto c = static_cast<UChar32>(cp);
+    switch (u_charType(c)) {
+        case U_CONTROL_CHAR:
+        case U_FORMAT_CHAR:
+        case U_LINE_SEPARATOR:
+        case U_PARAGRAPH_SEPARATOR:
+        case U_PRIVATE_USE_CHAR:
+        case U_UNASSIGNED:
+            return true;
+        default:
+            return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+                   u_hasBinaryProperty(c, UCHAR_NONCHARACTER_CODE_POINT);
+    }
+}
+
+/// NFKC: full-width and other compatibility forms become the plain letters they look like.
+std::string Nfkc(std::string_view name) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+    if (U_FAILURE(status)) throw std::runtime_error("ICU has no NFKC data");
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
+    icu::UnicodeString normal = nfkc->normalize(text, status);
+    if (U_FAILURE(status)) return std::string(name);
+    std::string out;
+    normal.toUTF8String(out);
+    return out;
+}
+
 }  // namespace
+
+bool IsUtf8(std::string_view text) {
+    char32_t cp = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (!NextCodePoint(text, i, cp)) return false;
+    }
+    return true;
+}
 
 NicknamePolicy::NicknamePolicy(std::vector<std::string> words) {
     for (auto& w : words) {
@@ -57,7 +95,7 @@ NicknamePolicy NicknamePolicy::FromText(std::string_view text) {
 }
 
 std::string NicknamePolicy::Key(std::string_view name) {
-    std::string key(name);
+    std::string key = Nfkc(name);
     for (char& c : key) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
@@ -70,11 +108,18 @@ NicknamePolicy::Verdict NicknamePolicy::Check(std::string_view name) const {
     for (size_t i = 0; i < name.size();) {
         char32_t cp = 0;
         if (!NextCodePoint(name, i, cp)) return Verdict::InvalidUtf8;
-        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return Verdict::ControlCharacter;
+        if (IsRefused(cp)) return Verdict::ControlCharacter;
         ++count;
     }
     if (count > kMaxCharacters) return Verdict::TooLong;
     std::string key = Key(name);
+    bool blank = true;
+    for (size_t i = 0; i < key.size() && blank;) {
+        char32_t cp = 0;
+        NextCodePoint(key, i, cp);
+        blank = u_isUWhiteSpace(static_cast<UChar32>(cp));
+    }
+    if (blank) return Verdict::Empty;
     for (const auto& w : words_) {
         if (key.find(w) != std::string::npos) return Verdict::Forbidden;
     }

@@ -1,5 +1,7 @@
 // Which nicknames the server accepts. The word list is the file the client reads too, so both
-// refuse the same names; the server also folds ASCII letter case, which the client does not.
+// refuse the same names; the server also compares names in their NFKC form with ASCII letter
+// case folded (full-width "ＡＤＭＩＮ" is "admin"), which the client does not, and refuses
+// invisible characters (controls, zero-width and bidi controls, fillers) and blank names.
 #pragma once
 
 #include <string>
@@ -7,6 +9,9 @@
 #include <vector>
 
 namespace server {
+
+/// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or truncated sequences).
+bool IsUtf8(std::string_view text);
 
 class NicknamePolicy {
 public:
@@ -21,7 +26,8 @@ public:
     static NicknamePolicy FromText(std::string_view text);
 
     Verdict Check(std::string_view name) const;
-    /// The form two names are compared in for uniqueness ("Admin" and "aDMIN" are one name).
+    /// The form two names are compared in, for uniqueness and for the word list: NFKC with
+    /// ASCII letters folded ("Admin", "aDMIN" and "ＡＤＭＩＮ" are one name).
     static std::string Key(std::string_view name);
     size_t WordCount() const { return words_.size(); }
 

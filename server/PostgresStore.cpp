@@ -1,12 +1,21 @@
 #include "server/PostgresStore.h"
 
+#include <poll.h>
+
 #include <pqxx/pqxx>
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_set>
 
 namespace server {
 
+/// One libpqxx connection and the names of the statements prepared on it.
 struct PgConnection {
     explicit PgConnection(const std::string& url) : c(url) {}
     pqxx::connection c;
+    std::unordered_set<std::string> prepared;
+    bool reused = false;  // handed out before (it may have died while idle)
 };
 
 namespace {
@@ -63,18 +72,56 @@ const std::vector<const char*> kMigrations = {
 constexpr int kTokensKept = 16;
 // Any fixed number; all server processes agree on it so only one migrates at a time.
 constexpr int64_t kMigrationLock = 0x5641524e;
+// A caller waits at most this long for a pooled connection, then gets a storage error.
+constexpr auto kPoolWait = std::chrono::seconds(5);
 
-void RequireCurrentToken(pqxx::work& w, const Caller& caller) {
-    // FOR SHARE waits for a login that is superseding this token and then sees its outcome.
-    pqxx::result r =
-        w.exec_params("SELECT superseded FROM tokens WHERE token_hash = $1 AND uid = $2 FOR SHARE", caller.tokenHash,
-                      caller.uid);
+/// Runs a statement prepared once per connection under `name`.
+template <class... A>
+pqxx::result Exec(pqxx::transaction_base& w, PgConnection& pc, const char* name, const char* sql, A&&... args) {
+    if (pc.prepared.insert(name).second) pc.c.prepare(name, sql);
+    return w.exec_prepared(name, std::forward<A>(args)...);
+}
+
+/// A text[] literal: every element quoted, quotes and backslashes escaped.
+std::string ArrayLiteral(const std::vector<std::string>& items) {
+    std::string out = "{";
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ',';
+        out += '"';
+        for (char c : items[i]) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
+}
+
+// Lock order, the same in every transaction: the account row first, then its token rows. A login
+// locks the account row by its upsert before it supersedes tokens, and every authenticated write
+// locks it here before it reads the token: while the lock is held no login of the account can
+// change the token's state, and no two transactions wait on each other in opposite order.
+constexpr const char* kCurrentTokenSql =
+    "SELECT t.superseded FROM accounts a JOIN tokens t ON t.uid = a.uid "
+    "WHERE a.uid = $2 AND t.token_hash = $1 FOR NO KEY UPDATE OF a";
+
+void RequireCurrentToken(pqxx::transaction_base& w, PgConnection& pc, const Caller& caller) {
+    pqxx::result r = Exec(w, pc, "current_token", kCurrentTokenSql, caller.tokenHash, caller.uid);
     if (r.empty() || r[0][0].as<bool>()) throw TokenSuperseded();
 }
 
-std::string NicknameOf(pqxx::work& w, int64_t uid) {
-    pqxx::result r = w.exec_params("SELECT nickname FROM accounts WHERE uid = $1", uid);
+std::string NicknameOf(pqxx::transaction_base& w, PgConnection& pc, int64_t uid) {
+    pqxx::result r = Exec(w, pc, "nickname_of", "SELECT nickname FROM accounts WHERE uid = $1", uid);
     return r.empty() ? std::string() : r[0][0].as<std::string>();
+}
+
+/// An idle connection has nothing to read: when its socket is readable the server sent its last
+/// words (a restart or an administrator ends every session so) and closed it.
+bool LooksClosed(PgConnection& pc) {
+    const int fd = pc.c.sock();
+    if (fd < 0) return true;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) != 0;
 }
 
 }  // namespace
@@ -83,10 +130,13 @@ std::string NicknameOf(pqxx::work& w, int64_t uid) {
 class PostgresStore::Lease {
 public:
     explicit Lease(PostgresStore& store) : store_(store), connection_(store.Acquire()) {}
-    ~Lease() { store_.Release(std::move(connection_)); }
+    ~Lease() {
+        connection_->reused = true;
+        store_.Release(std::move(connection_));
+    }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
-    pqxx::connection& operator*() { return connection_->c; }
+    PgConnection& operator*() { return *connection_; }
 
 private:
     PostgresStore& store_;
@@ -97,15 +147,27 @@ namespace {
 
 template <class F>
 auto WithConnection(PostgresStore& store, F&& body) {
-    try {
-        PostgresStore::Lease lease(store);
-        return body(*lease);
-    } catch (const pqxx::broken_connection& e) {
-        throw StoreError(std::string("postgresql: connection lost: ") + e.what());
-    } catch (const pqxx::sql_error& e) {
-        throw StoreError(std::string("postgresql: ") + e.what());
-    } catch (const pqxx::failure& e) {
-        throw StoreError(std::string("postgresql: ") + e.what());
+    for (int attempt = 0;; ++attempt) {
+        bool reused = false;
+        try {
+            PostgresStore::Lease lease(store);
+            reused = (*lease).reused;
+            return body(*lease);
+        } catch (const pqxx::in_doubt_error& e) {
+            throw StoreError(std::string("postgresql: commit outcome unknown: ") + e.what());
+        } catch (const pqxx::broken_connection& e) {
+            // A pooled connection that died while idle without a word (the database host went
+            // away): nothing of the transaction was committed, so it runs again on a fresh one.
+            if (reused && attempt == 0) {
+                store.DropIdle();
+                continue;
+            }
+            throw StoreError(std::string("postgresql: connection lost: ") + e.what());
+        } catch (const pqxx::sql_error& e) {
+            throw StoreError(std::string("postgresql: ") + e.what());
+        } catch (const pqxx::failure& e) {
+            throw StoreError(std::string("postgresql: ") + e.what());
+        }
     }
 }
 
@@ -119,11 +181,14 @@ PostgresStore::~PostgresStore() = default;
 
 std::unique_ptr<PgConnection> PostgresStore::Acquire() {
     std::unique_lock lock(mutex_);
-    available_.wait(lock, [&] { return !idle_.empty() || open_ < capacity_; });
-    if (!idle_.empty()) {
+    if (!available_.wait_for(lock, kPoolWait, [&] { return !idle_.empty() || open_ < capacity_; })) {
+        throw StoreError("postgresql: no pooled connection came free within 5 s");
+    }
+    while (!idle_.empty()) {
         auto c = std::move(idle_.back());
         idle_.pop_back();
-        return c;
+        if (!LooksClosed(*c)) return c;
+        --open_;
     }
     ++open_;
     lock.unlock();
@@ -147,9 +212,16 @@ void PostgresStore::Release(std::unique_ptr<PgConnection> connection) {
     available_.notify_one();
 }
 
+void PostgresStore::DropIdle() {
+    std::lock_guard lock(mutex_);
+    open_ -= static_cast<int>(idle_.size());
+    idle_.clear();
+    available_.notify_all();
+}
+
 void PostgresStore::Migrate() {
-    WithConnection(*this, [&](pqxx::connection& c) {
-        pqxx::work w(c);
+    WithConnection(*this, [&](PgConnection& pc) {
+        pqxx::work w(pc.c);
         w.exec_params("SELECT pg_advisory_xact_lock($1)", kMigrationLock);
         w.exec("CREATE TABLE IF NOT EXISTS schema_migrations(version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
         int64_t version = w.exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0][0].as<int64_t>();
@@ -166,69 +238,93 @@ void PostgresStore::Migrate() {
 }
 
 int PostgresStore::SchemaVersion() {
-    return WithConnection(*this, [&](pqxx::connection& c) {
-        pqxx::work w(c);
+    return WithConnection(*this, [&](PgConnection& pc) {
+        pqxx::nontransaction w(pc.c);
         return w.exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0][0].as<int>();
     });
 }
 
 LoginResult PostgresStore::Login(const std::string& authHash, const std::string& platform,
                                  const std::string& deviceHash, const std::string& tokenHash, int64_t now) {
-    return WithConnection(*this, [&](pqxx::connection& c) {
-        pqxx::work w(c);
-        // The upsert locks the account row, so two logins of one account run one after the other.
-        pqxx::result r = w.exec_params(
-            "INSERT INTO accounts(auth_hash, auth_platform, device_hash, created_at) VALUES($1, $2, $3, $4) "
-            "ON CONFLICT(auth_hash) DO UPDATE SET device_hash = EXCLUDED.device_hash "
-            "RETURNING uid, (xmax = 0), nickname_key IS NOT NULL",
-            authHash, platform, deviceHash, now);
-        LoginResult result;
-        result.uid = r[0][0].as<int64_t>();
-        result.isNew = r[0][1].as<bool>();
-        result.hasNickname = r[0][2].as<bool>();
-        w.exec_params("UPDATE tokens SET superseded = TRUE WHERE uid = $1 AND device_hash <> $2 AND NOT superseded",
-                      result.uid, deviceHash);
-        w.exec_params("INSERT INTO tokens(token_hash, uid, device_hash, created_at) VALUES($1, $2, $3, $4)", tokenHash,
-                      result.uid, deviceHash, now);
-        w.exec_params(
-            "DELETE FROM tokens WHERE uid = $1 AND id NOT IN "
-            "(SELECT id FROM tokens WHERE uid = $1 ORDER BY id DESC LIMIT $2)",
-            result.uid, kTokensKept);
+    LoginResult result = WithConnection(*this, [&](PgConnection& pc) {
+        pqxx::work w(pc.c);
+        // The upsert locks the account row (first, as every write does), so two logins of one
+        // account run one after the other.
+        pqxx::result r = Exec(w, pc, "login_account",
+                              "INSERT INTO accounts(auth_hash, auth_platform, device_hash, created_at) "
+                              "VALUES($1, $2, $3, $4) "
+                              "ON CONFLICT(auth_hash) DO UPDATE SET device_hash = EXCLUDED.device_hash "
+                              "RETURNING uid, (xmax = 0), nickname_key IS NOT NULL",
+                              authHash, platform, deviceHash, now);
+        LoginResult out;
+        out.uid = r[0][0].as<int64_t>();
+        out.isNew = r[0][1].as<bool>();
+        out.hasNickname = r[0][2].as<bool>();
+        // Supersede other devices' tokens, issue the new one and drop the oldest, in one statement
+        // (the rows kept and the rows dropped are disjoint, as one statement may touch a row once).
+        Exec(w, pc, "login_tokens",
+             "WITH kept AS (SELECT id FROM tokens WHERE uid = $1 ORDER BY id DESC LIMIT $5), "
+             "superseded AS (UPDATE tokens SET superseded = TRUE "
+             "  WHERE uid = $1 AND device_hash <> $2 AND NOT superseded AND id IN (SELECT id FROM kept)), "
+             "pruned AS (DELETE FROM tokens WHERE uid = $1 AND id NOT IN (SELECT id FROM kept)) "
+             "INSERT INTO tokens(token_hash, uid, device_hash, created_at) VALUES($3, $1, $2, $4)",
+             out.uid, deviceHash, tokenHash, now, kTokensKept - 1);
         w.commit();
-        return result;
+        return out;
     });
+    commits_++;
+    return result;
 }
 
 TokenCheck PostgresStore::CheckToken(const std::string& tokenHash) {
-    return WithConnection(*this, [&](pqxx::connection& c) {
-        pqxx::work w(c);
-        pqxx::result r = w.exec_params("SELECT uid, superseded FROM tokens WHERE token_hash = $1", tokenHash);
+    return WithConnection(*this, [&](PgConnection& pc) {
+        pqxx::nontransaction w(pc.c);
+        pqxx::result r =
+            Exec(w, pc, "check_token", "SELECT uid, superseded FROM tokens WHERE token_hash = $1", tokenHash);
         if (r.empty()) return TokenCheck{};
         return TokenCheck{r[0][1].as<bool>() ? TokenState::Superseded : TokenState::Valid, r[0][0].as<int64_t>()};
     });
 }
 
 void PostgresStore::SaveData(const Caller& caller, const std::vector<DataEntry>& entries, int64_t now) {
-    WithConnection(*this, [&](pqxx::connection& c) {
-        pqxx::work w(c);
-        RequireCurrentToken(w, caller);
-        for (const auto& e : entries) {
-            w.exec_params(
-                "INSERT INTO player_data(uid, category, data, updated_at) VALUES($1, $2, $3, $4) "
-                "ON CONFLICT(uid, category) DO UPDATE SET data = EXCLUDED.data, updated_at = EXCLUDED.updated_at",
-                caller.uid, e.category, e.json, now);
+    // A kind listed twice keeps its last entry, as one write after the other would; one statement
+    // may write a row only once.
+    std::vector<std::string> categories, data;
+    for (const auto& e : entries) {
+        auto at = std::find(categories.begin(), categories.end(), e.category);
+        if (at != categories.end()) {
+            data[static_cast<size_t>(at - categories.begin())] = e.json;
+        } else {
+            categories.push_back(e.category);
+            data.push_back(e.json);
         }
-        w.commit();
+    }
+    WithConnection(*this, [&](PgConnection& pc) {
+        // One statement, so one round trip and atomic by itself: the token check (locking the
+        // account row first) and every kind of the save.
+        pqxx::nontransaction w(pc.c);
+        if (entries.empty()) return RequireCurrentToken(w, pc, caller);
+        pqxx::result r = Exec(w, pc, "save_data",
+                              "WITH caller AS (SELECT a.uid FROM accounts a JOIN tokens t ON t.uid = a.uid "
+                              "  WHERE a.uid = $1 AND t.token_hash = $2 AND NOT t.superseded FOR NO KEY UPDATE OF a) "
+                              "INSERT INTO player_data(uid, category, data, updated_at) "
+                              "SELECT caller.uid, e.category, e.data, $5 "
+                              "FROM caller, unnest($3::text[], $4::text[]) AS e(category, data) "
+                              "ON CONFLICT(uid, category) DO UPDATE "
+                              "SET data = EXCLUDED.data, updated_at = EXCLUDED.updated_at",
+                              caller.uid, caller.tokenHash, ArrayLiteral(categories), ArrayLiteral(data), now);
+        if (r.affected_rows() == 0) throw TokenSuperseded();
     });
+    commits_++;
 }
 
 Lobby PostgresStore::LoadLobby(int64_t uid) {
-    return WithConnection(*this, [&](pqxx::connection& c) {
-        pqxx::work w(c);
+    return WithConnection(*this, [&](PgConnection& pc) {
+        pqxx::work w(pc.c);
         Lobby lobby;
-        lobby.nickname = NicknameOf(w, uid);
-        pqxx::result r =
-            w.exec_params("SELECT category, data FROM player_data WHERE uid = $1 ORDER BY category", uid);
+        lobby.nickname = NicknameOf(w, pc, uid);
+        pqxx::result r = Exec(w, pc, "lobby", "SELECT category, data FROM player_data WHERE uid = $1 ORDER BY category",
+                              uid);
         for (const auto& row : r) lobby.data.push_back({row[0].as<std::string>(), row[1].as<std::string>()});
         return lobby;
     });
@@ -236,40 +332,45 @@ Lobby PostgresStore::LoadLobby(int64_t uid) {
 
 NicknameOutcome PostgresStore::SetNickname(const Caller& caller, const std::string& nickname,
                                            const std::string& key) {
-    return WithConnection(*this, [&](pqxx::connection& c) {
-        pqxx::work w(c);
-        RequireCurrentToken(w, caller);
+    auto outcome = WithConnection(*this, [&](PgConnection& pc) {
+        pqxx::work w(pc.c);
+        RequireCurrentToken(w, pc, caller);
         try {
-            w.exec_params("UPDATE accounts SET nickname = $2, nickname_key = $3 WHERE uid = $1", caller.uid, nickname,
-                          key);
+            Exec(w, pc, "set_nickname", "UPDATE accounts SET nickname = $2, nickname_key = $3 WHERE uid = $1",
+                 caller.uid, nickname, key);
         } catch (const pqxx::unique_violation&) {
             return NicknameOutcome::Taken;
         }
         w.commit();
         return NicknameOutcome::Ok;
     });
+    commits_++;
+    return outcome;
 }
 
 CouponResult PostgresStore::UseCoupon(const Caller& caller, const std::string& code, int64_t now) {
-    return WithConnection(*this, [&](pqxx::connection& c) {
-        pqxx::work w(c);
-        RequireCurrentToken(w, caller);
-        pqxx::result found = w.exec_params("SELECT rewards, expires_at FROM coupons WHERE code = $1", code);
+    auto result = WithConnection(*this, [&](PgConnection& pc) {
+        pqxx::work w(pc.c);
+        RequireCurrentToken(w, pc, caller);
+        pqxx::result found =
+            Exec(w, pc, "find_coupon", "SELECT rewards, expires_at FROM coupons WHERE code = $1", code);
         if (found.empty()) return CouponResult{CouponOutcome::Unknown, {}};
         int64_t expiresAt = found[0][1].as<int64_t>();
         if (expiresAt != 0 && now >= expiresAt) return CouponResult{CouponOutcome::Expired, {}};
-        pqxx::result used = w.exec_params(
-            "INSERT INTO coupon_uses(code, uid, used_at) VALUES($1, $2, $3) ON CONFLICT DO NOTHING", code, caller.uid,
-            now);
+        pqxx::result used = Exec(w, pc, "use_coupon",
+                                 "INSERT INTO coupon_uses(code, uid, used_at) VALUES($1, $2, $3) ON CONFLICT DO NOTHING",
+                                 code, caller.uid, now);
         if (used.affected_rows() == 0) return CouponResult{CouponOutcome::Used, {}};
         w.commit();
         return CouponResult{CouponOutcome::Ok, found[0][0].as<std::string>()};
     });
+    commits_++;
+    return result;
 }
 
 void PostgresStore::AddCoupon(const Coupon& coupon) {
-    WithConnection(*this, [&](pqxx::connection& c) {
-        pqxx::work w(c);
+    WithConnection(*this, [&](PgConnection& pc) {
+        pqxx::work w(pc.c);
         w.exec_params(
             "INSERT INTO coupons(code, rewards, expires_at) VALUES($1, $2, $3) "
             "ON CONFLICT(code) DO UPDATE SET rewards = EXCLUDED.rewards, expires_at = EXCLUDED.expires_at",
@@ -280,42 +381,50 @@ void PostgresStore::AddCoupon(const Coupon& coupon) {
 
 RankingResult PostgresStore::SubmitRanking(const Caller& caller, const std::string& key, int64_t score,
                                            const std::string& dataJson, int limit) {
-    return WithConnection(*this, [&](pqxx::connection& c) {
-        pqxx::work w(c);
-        RequireCurrentToken(w, caller);
+    WithConnection(*this, [&](PgConnection& pc) {
+        pqxx::work w(pc.c);
+        RequireCurrentToken(w, pc, caller);
         if (score <= 0) {
-            w.exec_params("DELETE FROM rankings WHERE key = $1 AND uid = $2", key, caller.uid);
+            Exec(w, pc, "rank_drop", "DELETE FROM rankings WHERE key = $1 AND uid = $2", key, caller.uid);
         } else {
-            pqxx::result same = w.exec_params(
-                "UPDATE rankings SET data = $3 WHERE key = $1 AND uid = $2 AND score = $4", key, caller.uid, dataJson,
-                score);
+            pqxx::result same = Exec(w, pc, "rank_same",
+                                     "UPDATE rankings SET data = $3 WHERE key = $1 AND uid = $2 AND score = $4", key,
+                                     caller.uid, dataJson, score);
             if (same.affected_rows() == 0) {
                 // A new score counts as reached now: it goes behind everyone already holding it.
-                w.exec_params(
-                    "INSERT INTO rankings(key, uid, score, data, reached_seq) "
-                    "VALUES($1, $2, $3, $4, nextval('ranking_seq')) "
-                    "ON CONFLICT(key, uid) DO UPDATE SET score = EXCLUDED.score, data = EXCLUDED.data, "
-                    "reached_seq = EXCLUDED.reached_seq",
-                    key, caller.uid, score, dataJson);
+                Exec(w, pc, "rank_put",
+                     "INSERT INTO rankings(key, uid, score, data, reached_seq) "
+                     "VALUES($1, $2, $3, $4, nextval('ranking_seq')) "
+                     "ON CONFLICT(key, uid) DO UPDATE SET score = EXCLUDED.score, data = EXCLUDED.data, "
+                     "reached_seq = EXCLUDED.reached_seq",
+                     key, caller.uid, score, dataJson);
             }
         }
+        w.commit();
+    });
+    commits_++;
+    // The table and the rank are read after the write committed, so the account row is not held
+    // while they are counted.
+    return WithConnection(*this, [&](PgConnection& pc) {
+        pqxx::read_transaction w(pc.c);
         RankingResult result;
-        pqxx::result top = w.exec_params(
-            "SELECT r.uid, a.nickname, r.score, r.data FROM rankings r JOIN accounts a ON a.uid = r.uid "
-            "WHERE r.key = $1 ORDER BY r.score DESC, r.reached_seq ASC LIMIT $2",
-            key, limit);
+        pqxx::result top = Exec(w, pc, "rank_top",
+                                "SELECT r.uid, a.nickname, r.score, r.data FROM rankings r "
+                                "JOIN accounts a ON a.uid = r.uid "
+                                "WHERE r.key = $1 ORDER BY r.score DESC, r.reached_seq ASC LIMIT $2",
+                                key, limit);
         for (const auto& row : top) {
             result.top.push_back({row[0].as<int64_t>(), row[1].as<std::string>(),
                                   static_cast<int64_t>(result.top.size()) + 1, row[2].as<int64_t>(),
                                   row[3].as<std::string>()});
         }
         result.mine.uid = caller.uid;
-        result.mine.nickname = NicknameOf(w, caller.uid);
-        pqxx::result mine = w.exec_params(
-            "SELECT r.score, r.data, 1 + (SELECT COUNT(*) FROM rankings o WHERE o.key = r.key AND "
-            "(o.score > r.score OR (o.score = r.score AND o.reached_seq < r.reached_seq))) "
-            "FROM rankings r WHERE r.key = $1 AND r.uid = $2",
-            key, caller.uid);
+        result.mine.nickname = NicknameOf(w, pc, caller.uid);
+        pqxx::result mine = Exec(w, pc, "rank_mine",
+                                 "SELECT r.score, r.data, 1 + (SELECT COUNT(*) FROM rankings o WHERE o.key = r.key AND "
+                                 "(o.score > r.score OR (o.score = r.score AND o.reached_seq < r.reached_seq))) "
+                                 "FROM rankings r WHERE r.key = $1 AND r.uid = $2",
+                                 key, caller.uid);
         if (!mine.empty()) {
             result.mine.score = mine[0][0].as<int64_t>();
             result.mine.dataJson = mine[0][1].as<std::string>();
@@ -324,16 +433,15 @@ RankingResult PostgresStore::SubmitRanking(const Caller& caller, const std::stri
             result.mine.score = score > 0 ? score : 0;
             result.mine.dataJson = dataJson;
         }
-        w.commit();
         return result;
     });
 }
 
 Settings PostgresStore::LoadSettings() {
-    return WithConnection(*this, [&](pqxx::connection& c) {
-        pqxx::work w(c);
+    return WithConnection(*this, [&](PgConnection& pc) {
+        pqxx::nontransaction w(pc.c);
         Settings settings;
-        for (const auto& row : w.exec("SELECT name, value FROM settings")) {
+        for (const auto& row : Exec(w, pc, "settings", "SELECT name, value FROM settings")) {
             std::string name = row[0].as<std::string>();
             std::string value = row[1].as<std::string>();
             if (name == "min_version") settings.minVersion = static_cast<int32_t>(std::stol(value));
@@ -346,13 +454,26 @@ Settings PostgresStore::LoadSettings() {
 }
 
 void PostgresStore::SetSetting(const std::string& name, const std::string& value) {
-    WithConnection(*this, [&](pqxx::connection& c) {
-        pqxx::work w(c);
+    WithConnection(*this, [&](PgConnection& pc) {
+        pqxx::work w(pc.c);
         w.exec_params(
             "INSERT INTO settings(name, value) VALUES($1, $2) ON CONFLICT(name) DO UPDATE SET value = EXCLUDED.value",
             name, value);
         w.commit();
     });
+}
+
+void PostgresStore::Backup(const std::string&) {
+    throw StoreError("postgresql: back up with pg_dump (docs/server.md)");
+}
+
+StoreStats PostgresStore::Stats() {
+    std::lock_guard lock(mutex_);
+    StoreStats stats;
+    stats.poolInUse = open_ - static_cast<int>(idle_.size());
+    stats.poolSize = capacity_;
+    stats.groupCommits = stats.groupedWrites = commits_;
+    return stats;
 }
 
 void PostgresStore::SetMinVersion(int32_t version) { SetSetting("min_version", std::to_string(version)); }

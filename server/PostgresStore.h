@@ -3,6 +3,7 @@
 // share one database.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,8 @@ public:
     void SetSpecVersion(int64_t version) override;
     void SetAppVersion(const std::string& version) override;
     int SchemaVersion() override;
+    StoreStats Stats() override;
+    void Backup(const std::string& destination) override;
 
     class Lease;
 
@@ -44,6 +47,12 @@ private:
     friend class Lease;
     std::unique_ptr<PgConnection> Acquire();
     void Release(std::unique_ptr<PgConnection> connection);
+
+public:
+    /// Closes every idle connection (after one was found dead: the rest likely are too).
+    void DropIdle();
+
+private:
     void SetSetting(const std::string& name, const std::string& value);
     void Migrate();
 
@@ -53,6 +62,7 @@ private:
     std::vector<std::unique_ptr<PgConnection>> idle_;
     int capacity_;  // connections that may exist at once
     int open_ = 0;  // connections handed out or idle
+    std::atomic<uint64_t> commits_{0};
 };
 
 }  // namespace server

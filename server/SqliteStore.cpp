@@ -1,7 +1,12 @@
 #include "server/SqliteStore.h"
 
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
 #include <sqlite3.h>
 
+#include <future>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace server {
@@ -63,12 +68,70 @@ constexpr int kTokensKept = 16;
     throw StoreError("sqlite: " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
 
+void Exec(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string what = err ? err : "exec";
+        sqlite3_free(err);
+        throw StoreError("sqlite: " + what);
+    }
+}
+
+}  // namespace
+
+/// A connection and the statements prepared on it, kept for its lifetime. Statements are keyed
+/// by the address of their SQL text, which is always a literal.
+class SqliteConnection {
+public:
+    SqliteConnection(const std::string& path, bool readOnly) {
+        int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
+        int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string what = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close_v2(db_);
+            throw StoreError("sqlite: open " + path + ": " + what);
+        }
+        sqlite3_busy_timeout(db_, 10000);
+        if (!readOnly) {
+            Exec(db_, "PRAGMA journal_mode=WAL");
+            Exec(db_, "PRAGMA synchronous=FULL");
+            Exec(db_, "PRAGMA foreign_keys=ON");
+        }
+    }
+    ~SqliteConnection() {
+        for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+        sqlite3_close_v2(db_);
+    }
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    sqlite3* Get() const { return db_; }
+    sqlite3_stmt* Prepared(const char* sql) {
+        auto it = cache_.find(sql);
+        if (it != cache_.end()) return it->second;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            Fail(db_, "prepare");
+        }
+        cache_.emplace(sql, stmt);
+        return stmt;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> cache_;
+};
+
+namespace {
+
+/// One use of a cached statement; reset for the next use when it goes out of scope.
 class Stmt {
 public:
-    Stmt(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) Fail(db, "prepare");
+    Stmt(SqliteConnection& c, const char* sql) : db_(c.Get()), stmt_(c.Prepared(sql)) {}
+    ~Stmt() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
     }
-    ~Stmt() { sqlite3_finalize(stmt_); }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
 
@@ -114,53 +177,116 @@ private:
         if (rc != SQLITE_OK) Fail(db_, "bind");
     }
     sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    sqlite3_stmt* stmt_;
 };
 
-void Exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string what = err ? err : "exec";
-        sqlite3_free(err);
-        throw StoreError("sqlite: " + what);
-    }
-}
-
-/// BEGIN IMMEDIATE takes the write lock up front, so a transaction never fails half way on a
-/// lock upgrade; an uncommitted transaction rolls back when it goes out of scope.
-class Transaction {
-public:
-    explicit Transaction(sqlite3* db) : db_(db) { Exec(db_, "BEGIN IMMEDIATE"); }
-    ~Transaction() {
-        if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void Commit() {
-        Exec(db_, "COMMIT");
-        done_ = true;
-    }
-
-private:
-    sqlite3* db_;
-    bool done_ = false;
-};
-
-void RequireCurrentToken(sqlite3* db, const Caller& caller) {
+void RequireCurrentToken(SqliteConnection& db, const Caller& caller) {
     Stmt s(db, "SELECT superseded FROM tokens WHERE token_hash = ?1 AND uid = ?2");
     s.Bind(1, caller.tokenHash).Bind(2, caller.uid);
     if (!s.Step() || s.Int(0) != 0) throw TokenSuperseded();
 }
 
-std::string NicknameOf(sqlite3* db, int64_t uid) {
+std::string NicknameOf(SqliteConnection& db, int64_t uid) {
     Stmt s(db, "SELECT nickname FROM accounts WHERE uid = ?1");
     s.Bind(1, uid);
     return s.Step() ? s.Text(0) : std::string();
 }
 
+/// SQLite's own allocation statistics cost a global mutex on every allocation; nothing reads them.
+void ConfigureSqliteOnce() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused (harmlessly) when SQLite already runs
+        return true;
+    }();
+    (void)configured;
+}
+
 }  // namespace
 
-void SqliteStore::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+/// Every ranked row per key, ordered as the rankings are (score descending, then who reached it
+/// first), with subtree sizes so a row's rank is found in O(log n). Written by the writer thread
+/// only, after its commits; rebuilt from the table when another connection changed the file.
+class RankIndex {
+public:
+    void Put(const std::string& key, int64_t uid, int64_t score, int64_t seq) {
+        std::unique_lock lock(mutex_);
+        Table& t = tables_[key];
+        if (auto it = t.byUid.find(uid); it != t.byUid.end()) t.tree.erase(it->second);
+        Entry e{-score, seq, uid};
+        t.tree.insert(e);
+        t.byUid[uid] = e;
+    }
+    void Remove(const std::string& key, int64_t uid) {
+        std::unique_lock lock(mutex_);
+        auto table = tables_.find(key);
+        if (table == tables_.end()) return;
+        if (auto it = table->second.byUid.find(uid); it != table->second.byUid.end()) {
+            table->second.tree.erase(it->second);
+            table->second.byUid.erase(it);
+        }
+    }
+    /// 1 for the best row; -1 when `uid` is not ranked under `key`.
+    int64_t RankOf(const std::string& key, int64_t uid) const {
+        std::shared_lock lock(mutex_);
+        auto table = tables_.find(key);
+        if (table == tables_.end()) return -1;
+        auto it = table->second.byUid.find(uid);
+        if (it == table->second.byUid.end()) return -1;
+        return static_cast<int64_t>(table->second.tree.order_of_key(it->second)) + 1;
+    }
+    /// The next "reached" number; the writer thread holds the write lock when it asks.
+    int64_t NextSeq() { return ++maxSeq_; }
+
+    /// Inside a write transaction: reloads when another connection committed since the last look.
+    void RefreshIfChanged(SqliteConnection& db) {
+        Stmt version(db, "PRAGMA data_version");
+        version.Step();
+        const int64_t v = version.Int(0);
+        if (loaded_ && v == dataVersion_) return;
+        std::unique_lock lock(mutex_);
+        tables_.clear();
+        maxSeq_ = 0;
+        Stmt all(db, "SELECT key, uid, score, reached_seq FROM rankings");
+        while (all.Step()) {
+            Table& t = tables_[all.Text(0)];
+            Entry e{-all.Int(2), all.Int(3), all.Int(1)};
+            t.tree.insert(e);
+            t.byUid[e.uid] = e;
+            maxSeq_ = std::max(maxSeq_, e.seq);
+        }
+        dataVersion_ = v;
+        loaded_ = true;
+    }
+    void Invalidate() { loaded_ = false; }
+
+private:
+    struct Entry {
+        int64_t negScore;
+        int64_t seq;
+        int64_t uid;
+        bool operator<(const Entry& o) const { return std::tie(negScore, seq, uid) < std::tie(o.negScore, o.seq, o.uid); }
+    };
+    using Tree = __gnu_pbds::tree<Entry, __gnu_pbds::null_type, std::less<Entry>, __gnu_pbds::rb_tree_tag,
+                                  __gnu_pbds::tree_order_statistics_node_update>;
+    struct Table {
+        Tree tree;
+        std::unordered_map<int64_t, Entry> byUid;
+    };
+    mutable std::shared_mutex mutex_;
+    std::unordered_map<std::string, Table> tables_;
+    int64_t maxSeq_ = 0;
+    int64_t dataVersion_ = 0;
+    bool loaded_ = false;
+};
+
+using AfterCommit = std::function<void()>;
+
+struct SqliteStore::Job {
+    std::function<void(SqliteConnection&, AfterCommit&)> work;
+    AfterCommit afterCommit;
+    std::exception_ptr error;
+    std::promise<void> done;
+};
 
 /// A read connection borrowed from the pool for one call.
 class SqliteStore::Reader {
@@ -173,235 +299,317 @@ public:
                 store_.readers_.pop_back();
             }
         }
-        if (!db_) db_ = Open(store_.path_, true);
+        if (!db_) db_ = std::make_unique<SqliteConnection>(store_.path_, true);
+        ++store_.readersInUse_;
     }
     ~Reader() {
+        --store_.readersInUse_;
         // A read transaction left open by an error would pin an old snapshot in the pool.
-        if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db_->Get())) sqlite3_exec(db_->Get(), "ROLLBACK", nullptr, nullptr, nullptr);
         std::lock_guard lock(store_.readersMutex_);
         store_.readers_.push_back(std::move(db_));
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
-    sqlite3* Get() const { return db_.get(); }
+    SqliteConnection& operator*() const { return *db_; }
 
 private:
     SqliteStore& store_;
-    Connection db_;
+    std::unique_ptr<SqliteConnection> db_;
 };
 
-SqliteStore::Connection SqliteStore::Open(const std::string& path, bool readOnly) {
-    sqlite3* raw = nullptr;
-    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
-    Connection db(raw);
-    if (rc != SQLITE_OK) Fail(raw, "open " + path);
-    sqlite3_busy_timeout(db.get(), 10000);
-    if (!readOnly) {
-        Exec(db.get(), "PRAGMA journal_mode=WAL");
-        Exec(db.get(), "PRAGMA synchronous=FULL");
-        Exec(db.get(), "PRAGMA foreign_keys=ON");
-    }
-    return db;
+SqliteStore::SqliteStore(const std::string& path) : path_(path) {
+    ConfigureSqliteOnce();
+    writer_ = std::make_unique<SqliteConnection>(path, false);
+    ranks_ = std::make_unique<RankIndex>();
+    Migrate();
+    writerThread_ = std::thread([this] { WriterLoop(); });
 }
 
-SqliteStore::SqliteStore(const std::string& path) : path_(path), db_(Open(path, false)) { Migrate(); }
-
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    queued_.notify_all();
+    writerThread_.join();
+}
 
 void SqliteStore::Migrate() {
-    std::lock_guard lock(mutex_);
-    sqlite3* db = db_.get();
+    sqlite3* db = writer_->Get();
     Exec(db, "CREATE TABLE IF NOT EXISTS schema_migrations(version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
-    Transaction tx(db);
-    Stmt current(db, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
-    current.Step();
-    int64_t version = current.Int(0);
-    if (version > static_cast<int64_t>(kMigrations.size())) {
-        throw StoreError("sqlite: database schema " + std::to_string(version) + " is newer than this server");
+    Exec(db, "BEGIN IMMEDIATE");
+    try {
+        Stmt current(*writer_, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+        current.Step();
+        int64_t version = current.Int(0);
+        if (version > static_cast<int64_t>(kMigrations.size())) {
+            throw StoreError("sqlite: database schema " + std::to_string(version) + " is newer than this server");
+        }
+        for (size_t i = static_cast<size_t>(version); i < kMigrations.size(); ++i) {
+            Exec(db, kMigrations[i]);
+            Stmt mark(*writer_, "INSERT INTO schema_migrations(version, applied_at) VALUES(?1, strftime('%s','now'))");
+            mark.Bind(1, static_cast<int64_t>(i + 1)).Run();
+        }
+        ranks_->RefreshIfChanged(*writer_);
+        Exec(db, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
-    for (size_t i = static_cast<size_t>(version); i < kMigrations.size(); ++i) {
-        Exec(db, kMigrations[i]);
-        Stmt mark(db, "INSERT INTO schema_migrations(version, applied_at) VALUES(?1, strftime('%s','now'))");
-        mark.Bind(1, static_cast<int64_t>(i + 1)).Run();
+}
+
+void SqliteStore::Write(std::function<void(SqliteConnection&, AfterCommit&)> work) {
+    auto job = std::make_shared<Job>();
+    job->work = std::move(work);
+    std::future<void> done = job->done.get_future();
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(job);
     }
-    tx.Commit();
+    queued_.notify_one();
+    done.get();  // rethrows the job's own failure or the group's
+}
+
+void SqliteStore::WriterLoop() {
+    for (;;) {
+        std::vector<std::shared_ptr<Job>> group;
+        {
+            std::unique_lock lock(queueMutex_);
+            queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            while (!queue_.empty() && group.size() < kMaxGroup) {
+                group.push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
+        }
+        CommitGroup(group);
+    }
+}
+
+void SqliteStore::CommitGroup(std::vector<std::shared_ptr<Job>>& group) {
+    writing_ = true;
+    SqliteConnection& db = *writer_;
+    std::exception_ptr groupError;
+    try {
+        Stmt(db, "BEGIN IMMEDIATE").Run();
+        ranks_->RefreshIfChanged(db);
+        for (auto& job : group) {
+            // Each write is a savepoint of its own: a refused one leaves the others in the group.
+            Stmt(db, "SAVEPOINT one").Run();
+            try {
+                job->work(db, job->afterCommit);
+                Stmt(db, "RELEASE one").Run();
+            } catch (...) {
+                job->error = std::current_exception();
+                job->afterCommit = nullptr;
+                sqlite3_exec(db.Get(), "ROLLBACK TO one; RELEASE one", nullptr, nullptr, nullptr);
+            }
+        }
+        Stmt(db, "COMMIT").Run();
+    } catch (...) {
+        groupError = std::current_exception();
+        if (!sqlite3_get_autocommit(db.Get())) sqlite3_exec(db.Get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        ranks_->Invalidate();
+    }
+    ++commits_;
+    committedWrites_ += group.size();
+    writing_ = false;
+    for (auto& job : group) {
+        if (groupError && !job->error) job->error = groupError;
+        if (!job->error && job->afterCommit) job->afterCommit();
+        if (job->error) {
+            job->done.set_exception(job->error);
+        } else {
+            job->done.set_value();
+        }
+    }
 }
 
 int SqliteStore::SchemaVersion() {
     Reader reader(*this);
-    Stmt s(reader.Get(), "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    Stmt s(*reader, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
     s.Step();
     return static_cast<int>(s.Int(0));
 }
 
 LoginResult SqliteStore::Login(const std::string& authHash, const std::string& platform,
                                const std::string& deviceHash, const std::string& tokenHash, int64_t now) {
-    std::lock_guard lock(mutex_);
-    sqlite3* db = db_.get();
-    Transaction tx(db);
     LoginResult result;
-    {
-        Stmt find(db, "SELECT uid, nickname_key IS NOT NULL FROM accounts WHERE auth_hash = ?1");
-        find.Bind(1, authHash);
-        if (find.Step()) {
-            result.uid = find.Int(0);
-            result.hasNickname = find.Int(1) != 0;
+    Write([&](SqliteConnection& db, AfterCommit&) {
+        result = {};
+        {
+            Stmt find(db, "SELECT uid, nickname_key IS NOT NULL FROM accounts WHERE auth_hash = ?1");
+            find.Bind(1, authHash);
+            if (find.Step()) {
+                result.uid = find.Int(0);
+                result.hasNickname = find.Int(1) != 0;
+            }
         }
-    }
-    if (result.uid == 0) {
-        Stmt add(db, "INSERT INTO accounts(auth_hash, auth_platform, device_hash, created_at) VALUES(?1, ?2, ?3, ?4)");
-        add.Bind(1, authHash).Bind(2, platform).Bind(3, deviceHash).Bind(4, now).Run();
-        result.uid = sqlite3_last_insert_rowid(db);
-        result.isNew = true;
-    }
-    Stmt supersede(db, "UPDATE tokens SET superseded = 1 WHERE uid = ?1 AND device_hash <> ?2 AND superseded = 0");
-    supersede.Bind(1, result.uid).Bind(2, deviceHash).Run();
-    Stmt device(db, "UPDATE accounts SET device_hash = ?2 WHERE uid = ?1");
-    device.Bind(1, result.uid).Bind(2, deviceHash).Run();
-    Stmt issue(db, "INSERT INTO tokens(token_hash, uid, device_hash, created_at) VALUES(?1, ?2, ?3, ?4)");
-    issue.Bind(1, tokenHash).Bind(2, result.uid).Bind(3, deviceHash).Bind(4, now).Run();
-    Stmt prune(db,
-               "DELETE FROM tokens WHERE uid = ?1 AND id NOT IN "
-               "(SELECT id FROM tokens WHERE uid = ?1 ORDER BY id DESC LIMIT ?2)");
-    prune.Bind(1, result.uid).Bind(2, int64_t{kTokensKept}).Run();
-    tx.Commit();
+        if (result.uid == 0) {
+            Stmt add(db,
+                     "INSERT INTO accounts(auth_hash, auth_platform, device_hash, created_at) VALUES(?1, ?2, ?3, ?4)");
+            add.Bind(1, authHash).Bind(2, platform).Bind(3, deviceHash).Bind(4, now).Run();
+            result.uid = sqlite3_last_insert_rowid(db.Get());
+            result.isNew = true;
+        }
+        Stmt supersede(db,
+                       "UPDATE tokens SET superseded = 1 WHERE uid = ?1 AND device_hash <> ?2 AND superseded = 0");
+        supersede.Bind(1, result.uid).Bind(2, deviceHash).Run();
+        Stmt device(db, "UPDATE accounts SET device_hash = ?2 WHERE uid = ?1");
+        device.Bind(1, result.uid).Bind(2, deviceHash).Run();
+        Stmt issue(db, "INSERT INTO tokens(token_hash, uid, device_hash, created_at) VALUES(?1, ?2, ?3, ?4)");
+        issue.Bind(1, tokenHash).Bind(2, result.uid).Bind(3, deviceHash).Bind(4, now).Run();
+        Stmt prune(db,
+                   "DELETE FROM tokens WHERE uid = ?1 AND id NOT IN "
+                   "(SELECT id FROM tokens WHERE uid = ?1 ORDER BY id DESC LIMIT ?2)");
+        prune.Bind(1, result.uid).Bind(2, int64_t{kTokensKept}).Run();
+    });
     return result;
 }
 
 TokenCheck SqliteStore::CheckToken(const std::string& tokenHash) {
     Reader reader(*this);
-    Stmt s(reader.Get(), "SELECT uid, superseded FROM tokens WHERE token_hash = ?1");
+    Stmt s(*reader, "SELECT uid, superseded FROM tokens WHERE token_hash = ?1");
     s.Bind(1, tokenHash);
     if (!s.Step()) return {};
     return {s.Int(1) != 0 ? TokenState::Superseded : TokenState::Valid, s.Int(0)};
 }
 
 void SqliteStore::SaveData(const Caller& caller, const std::vector<DataEntry>& entries, int64_t now) {
-    std::lock_guard lock(mutex_);
-    sqlite3* db = db_.get();
-    Transaction tx(db);
-    RequireCurrentToken(db, caller);
-    Stmt put(db,
-             "INSERT INTO player_data(uid, category, data, updated_at) VALUES(?1, ?2, ?3, ?4) "
-             "ON CONFLICT(uid, category) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at");
-    for (const auto& e : entries) {
-        put.Reset();
-        put.Bind(1, caller.uid).Bind(2, e.category).Bind(3, e.json).Bind(4, now).Run();
-    }
-    tx.Commit();
+    Write([&](SqliteConnection& db, AfterCommit&) {
+        RequireCurrentToken(db, caller);
+        Stmt put(db,
+                 "INSERT INTO player_data(uid, category, data, updated_at) VALUES(?1, ?2, ?3, ?4) "
+                 "ON CONFLICT(uid, category) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at");
+        for (const auto& e : entries) {
+            put.Reset();
+            put.Bind(1, caller.uid).Bind(2, e.category).Bind(3, e.json).Bind(4, now).Run();
+        }
+    });
 }
 
 Lobby SqliteStore::LoadLobby(int64_t uid) {
     Reader reader(*this);
-    sqlite3* db = reader.Get();
+    SqliteConnection& db = *reader;
     // One read transaction, so the nickname and the data come from the same commit.
-    Exec(db, "BEGIN");
+    Stmt(db, "BEGIN").Run();
     Lobby lobby;
     lobby.nickname = NicknameOf(db, uid);
-    Stmt s(db, "SELECT category, data FROM player_data WHERE uid = ?1 ORDER BY category");
-    s.Bind(1, uid);
-    while (s.Step()) lobby.data.push_back({s.Text(0), s.Text(1)});
-    Exec(db, "COMMIT");
+    {
+        Stmt s(db, "SELECT category, data FROM player_data WHERE uid = ?1 ORDER BY category");
+        s.Bind(1, uid);
+        while (s.Step()) lobby.data.push_back({s.Text(0), s.Text(1)});
+    }
+    Stmt(db, "COMMIT").Run();
     return lobby;
 }
 
 NicknameOutcome SqliteStore::SetNickname(const Caller& caller, const std::string& nickname, const std::string& key) {
-    std::lock_guard lock(mutex_);
-    sqlite3* db = db_.get();
-    Transaction tx(db);
-    RequireCurrentToken(db, caller);
-    Stmt s(db, "UPDATE accounts SET nickname = ?2, nickname_key = ?3 WHERE uid = ?1");
-    s.Bind(1, caller.uid).Bind(2, nickname).Bind(3, key);
-    if (!s.RunUnlessConflict()) return NicknameOutcome::Taken;
-    tx.Commit();
-    return NicknameOutcome::Ok;
+    NicknameOutcome outcome = NicknameOutcome::Ok;
+    Write([&](SqliteConnection& db, AfterCommit&) {
+        RequireCurrentToken(db, caller);
+        Stmt s(db, "UPDATE accounts SET nickname = ?2, nickname_key = ?3 WHERE uid = ?1");
+        s.Bind(1, caller.uid).Bind(2, nickname).Bind(3, key);
+        outcome = s.RunUnlessConflict() ? NicknameOutcome::Ok : NicknameOutcome::Taken;
+    });
+    return outcome;
 }
 
 CouponResult SqliteStore::UseCoupon(const Caller& caller, const std::string& code, int64_t now) {
-    std::lock_guard lock(mutex_);
-    sqlite3* db = db_.get();
-    Transaction tx(db);
-    RequireCurrentToken(db, caller);
     CouponResult result;
-    {
-        Stmt find(db, "SELECT rewards, expires_at FROM coupons WHERE code = ?1");
-        find.Bind(1, code);
-        if (!find.Step()) return {CouponOutcome::Unknown, {}};
-        int64_t expiresAt = find.Int(1);
-        if (expiresAt != 0 && now >= expiresAt) return {CouponOutcome::Expired, {}};
-        result.rewardsJson = find.Text(0);
-    }
-    Stmt use(db, "INSERT INTO coupon_uses(code, uid, used_at) VALUES(?1, ?2, ?3)");
-    use.Bind(1, code).Bind(2, caller.uid).Bind(3, now);
-    if (!use.RunUnlessConflict()) return {CouponOutcome::Used, {}};
-    tx.Commit();
-    result.outcome = CouponOutcome::Ok;
+    Write([&](SqliteConnection& db, AfterCommit&) {
+        RequireCurrentToken(db, caller);
+        result = {};
+        {
+            Stmt find(db, "SELECT rewards, expires_at FROM coupons WHERE code = ?1");
+            find.Bind(1, code);
+            if (!find.Step()) return void(result.outcome = CouponOutcome::Unknown);
+            int64_t expiresAt = find.Int(1);
+            if (expiresAt != 0 && now >= expiresAt) return void(result.outcome = CouponOutcome::Expired);
+            result.rewardsJson = find.Text(0);
+        }
+        Stmt use(db, "INSERT INTO coupon_uses(code, uid, used_at) VALUES(?1, ?2, ?3)");
+        use.Bind(1, code).Bind(2, caller.uid).Bind(3, now);
+        if (!use.RunUnlessConflict()) {
+            result = {CouponOutcome::Used, {}};
+            return;
+        }
+        result.outcome = CouponOutcome::Ok;
+    });
     return result;
 }
 
 void SqliteStore::AddCoupon(const Coupon& coupon) {
-    std::lock_guard lock(mutex_);
-    Stmt s(db_.get(),
-           "INSERT INTO coupons(code, rewards, expires_at) VALUES(?1, ?2, ?3) "
-           "ON CONFLICT(code) DO UPDATE SET rewards = excluded.rewards, expires_at = excluded.expires_at");
-    s.Bind(1, coupon.code).Bind(2, coupon.rewardsJson).Bind(3, coupon.expiresAt).Run();
+    Write([&](SqliteConnection& db, AfterCommit&) {
+        Stmt s(db,
+               "INSERT INTO coupons(code, rewards, expires_at) VALUES(?1, ?2, ?3) "
+               "ON CONFLICT(code) DO UPDATE SET rewards = excluded.rewards, expires_at = excluded.expires_at");
+        s.Bind(1, coupon.code).Bind(2, coupon.rewardsJson).Bind(3, coupon.expiresAt).Run();
+    });
 }
 
 RankingResult SqliteStore::SubmitRanking(const Caller& caller, const std::string& key, int64_t score,
                                          const std::string& dataJson, int limit) {
-    std::lock_guard lock(mutex_);
-    sqlite3* db = db_.get();
-    Transaction tx(db);
-    RequireCurrentToken(db, caller);
-    if (score <= 0) {
-        Stmt drop(db, "DELETE FROM rankings WHERE key = ?1 AND uid = ?2");
-        drop.Bind(1, key).Bind(2, caller.uid).Run();
-    } else {
+    // The write goes into a group commit; the table and the rank are read afterwards, beside
+    // the writer instead of inside it.
+    Write([&](SqliteConnection& db, AfterCommit& afterCommit) {
+        RequireCurrentToken(db, caller);
+        if (score <= 0) {
+            Stmt drop(db, "DELETE FROM rankings WHERE key = ?1 AND uid = ?2");
+            drop.Bind(1, key).Bind(2, caller.uid).Run();
+            afterCommit = [this, key, uid = caller.uid] { ranks_->Remove(key, uid); };
+            return;
+        }
         Stmt same(db, "UPDATE rankings SET data = ?3 WHERE key = ?1 AND uid = ?2 AND score = ?4");
         same.Bind(1, key).Bind(2, caller.uid).Bind(3, dataJson).Bind(4, score).Run();
-        if (sqlite3_changes(db) == 0) {
-            // A new score counts as reached now: it goes behind everyone already holding it.
-            Stmt put(db,
-                     "INSERT INTO rankings(key, uid, score, data, reached_seq) "
-                     "VALUES(?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(reached_seq), 0) + 1 FROM rankings)) "
-                     "ON CONFLICT(key, uid) DO UPDATE SET score = excluded.score, data = excluded.data, "
-                     "reached_seq = excluded.reached_seq");
-            put.Bind(1, key).Bind(2, caller.uid).Bind(3, score).Bind(4, dataJson).Run();
-        }
-    }
+        if (sqlite3_changes(db.Get()) != 0) return;
+        // A new score counts as reached now: it goes behind everyone already holding it.
+        const int64_t seq = ranks_->NextSeq();
+        Stmt put(db,
+                 "INSERT INTO rankings(key, uid, score, data, reached_seq) VALUES(?1, ?2, ?3, ?4, ?5) "
+                 "ON CONFLICT(key, uid) DO UPDATE SET score = excluded.score, data = excluded.data, "
+                 "reached_seq = excluded.reached_seq");
+        put.Bind(1, key).Bind(2, caller.uid).Bind(3, score).Bind(4, dataJson).Bind(5, seq).Run();
+        afterCommit = [this, key, uid = caller.uid, score, seq] { ranks_->Put(key, uid, score, seq); };
+    });
+
     RankingResult result;
-    Stmt top(db,
-             "SELECT r.uid, a.nickname, r.score, r.data FROM rankings r JOIN accounts a ON a.uid = r.uid "
-             "WHERE r.key = ?1 ORDER BY r.score DESC, r.reached_seq ASC LIMIT ?2");
-    top.Bind(1, key).Bind(2, int64_t{limit});
-    while (top.Step()) {
-        result.top.push_back({top.Int(0), top.Text(1), static_cast<int64_t>(result.top.size()) + 1, top.Int(2),
-                              top.Text(3)});
+    Reader reader(*this);
+    SqliteConnection& db = *reader;
+    Stmt(db, "BEGIN").Run();
+    {
+        Stmt top(db,
+                 "SELECT r.uid, a.nickname, r.score, r.data FROM rankings r JOIN accounts a ON a.uid = r.uid "
+                 "WHERE r.key = ?1 ORDER BY r.score DESC, r.reached_seq ASC LIMIT ?2");
+        top.Bind(1, key).Bind(2, int64_t{limit});
+        while (top.Step()) {
+            result.top.push_back({top.Int(0), top.Text(1), static_cast<int64_t>(result.top.size()) + 1, top.Int(2),
+                                  top.Text(3)});
+        }
     }
     result.mine.uid = caller.uid;
     result.mine.nickname = NicknameOf(db, caller.uid);
-    Stmt mine(db,
-              "SELECT r.score, r.data, 1 + (SELECT COUNT(*) FROM rankings o WHERE o.key = r.key AND "
-              "(o.score > r.score OR (o.score = r.score AND o.reached_seq < r.reached_seq))) "
-              "FROM rankings r WHERE r.key = ?1 AND r.uid = ?2");
-    mine.Bind(1, key).Bind(2, caller.uid);
-    if (mine.Step()) {
-        result.mine.score = mine.Int(0);
-        result.mine.dataJson = mine.Text(1);
-        result.mine.rank = mine.Int(2);
-    } else {
-        result.mine.score = score > 0 ? score : 0;
-        result.mine.dataJson = dataJson;
+    {
+        Stmt mine(db, "SELECT score, data FROM rankings WHERE key = ?1 AND uid = ?2");
+        mine.Bind(1, key).Bind(2, caller.uid);
+        if (mine.Step()) {
+            result.mine.score = mine.Int(0);
+            result.mine.dataJson = mine.Text(1);
+            result.mine.rank = ranks_->RankOf(key, caller.uid);
+        } else {
+            result.mine.score = score > 0 ? score : 0;
+            result.mine.dataJson = dataJson;
+        }
     }
-    tx.Commit();
+    Stmt(db, "COMMIT").Run();
     return result;
 }
 
 Settings SqliteStore::LoadSettings() {
     Reader reader(*this);
     Settings settings;
-    Stmt s(reader.Get(), "SELECT name, value FROM settings");
+    Stmt s(*reader, "SELECT name, value FROM settings");
     while (s.Step()) {
         std::string name = s.Text(0);
         std::string value = s.Text(1);
@@ -414,10 +622,39 @@ Settings SqliteStore::LoadSettings() {
 }
 
 void SqliteStore::SetSetting(const std::string& name, const std::string& value) {
-    std::lock_guard lock(mutex_);
-    Stmt s(db_.get(),
-           "INSERT INTO settings(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = excluded.value");
-    s.Bind(1, name).Bind(2, value).Run();
+    Write([&](SqliteConnection& db, AfterCommit&) {
+        Stmt s(db,
+               "INSERT INTO settings(name, value) VALUES(?1, ?2) "
+               "ON CONFLICT(name) DO UPDATE SET value = excluded.value");
+        s.Bind(1, name).Bind(2, value).Run();
+    });
+}
+
+StoreStats SqliteStore::Stats() {
+    StoreStats stats;
+    stats.poolInUse = readersInUse_ + (writing_ ? 1 : 0);
+    {
+        std::lock_guard lock(readersMutex_);
+        stats.poolSize = static_cast<int>(readers_.size()) + readersInUse_ + 1;
+    }
+    stats.groupCommits = commits_;
+    stats.groupedWrites = committedWrites_;
+    return stats;
+}
+
+void SqliteStore::Backup(const std::string& destination) {
+    SqliteConnection target(destination, false);
+    Reader reader(*this);
+    sqlite3_backup* backup = sqlite3_backup_init(target.Get(), "main", (*reader).Get(), "main");
+    if (backup == nullptr) Fail(target.Get(), "backup");
+    // A few hundred pages a step, so writers are never held up for long.
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(backup, 256);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(5);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) Fail(target.Get(), "backup to " + destination);
 }
 
 void SqliteStore::SetMinVersion(int32_t version) { SetSetting("min_version", std::to_string(version)); }

@@ -1,18 +1,28 @@
 // SQLite backend: one file in WAL mode with synchronous=FULL, so a commit that returned is on disk
-// before the answer goes out. One connection serialises the writes (SQLite allows one writer
-// anyway); reads use a pool of their own connections, which WAL lets run beside a commit.
+// before the answer goes out. One writer thread owns the write connection and commits every write
+// that is waiting at the same time in one transaction (group commit): each caller is answered
+// only after that commit. Reads use a pool of their own connections, which WAL lets run beside a
+// commit. Every connection keeps its prepared statements. Rank lookups use an order-statistic
+// index in memory, so they cost O(log n) and never hold the writer.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/Store.h"
 
-struct sqlite3;
-
 namespace server {
+
+class SqliteConnection;  // a connection with its statement cache
+class RankIndex;
 
 class SqliteStore final : public Store {
 public:
@@ -36,22 +46,38 @@ public:
     void SetSpecVersion(int64_t version) override;
     void SetAppVersion(const std::string& version) override;
     int SchemaVersion() override;
+    StoreStats Stats() override;
+    void Backup(const std::string& destination) override;
+
+    /// Writes taken into one transaction at most.
+    static constexpr size_t kMaxGroup = 256;
 
 private:
-    struct Closer {
-        void operator()(sqlite3* db) const;
-    };
-    using Connection = std::unique_ptr<sqlite3, Closer>;
     class Reader;
-    static Connection Open(const std::string& path, bool readOnly);
+    struct Job;
+    /// Runs `work` on the writer thread inside a group transaction; returns after the commit.
+    /// An exception thrown by `work` undoes only its own changes and is rethrown here. `work` may
+    /// set its second argument to run on the writer thread once the commit succeeded.
+    void Write(std::function<void(SqliteConnection&, std::function<void()>&)> work);
+    void WriterLoop();
+    void CommitGroup(std::vector<std::shared_ptr<Job>>& group);
     void Migrate();
     void SetSetting(const std::string& name, const std::string& value);
 
     std::string path_;
-    std::mutex mutex_;  // the writer
-    Connection db_;
+    std::unique_ptr<SqliteConnection> writer_;
+    std::unique_ptr<RankIndex> ranks_;
     std::mutex readersMutex_;
-    std::vector<Connection> readers_;  // idle read connections
+    std::vector<std::unique_ptr<SqliteConnection>> readers_;  // idle read connections
+    std::atomic<int> readersInUse_{0};
+
+    std::mutex queueMutex_;
+    std::condition_variable queued_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    bool stopping_ = false;
+    std::atomic<bool> writing_{false};
+    std::atomic<uint64_t> commits_{0}, committedWrites_{0};
+    std::thread writerThread_;
 };
 
 }  // namespace server

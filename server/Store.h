@@ -84,6 +84,14 @@ struct RankingResult {
     RankingRow mine;
 };
 
+/// What /metrics shows of the storage.
+struct StoreStats {
+    int poolInUse = 0;           // connections busy now
+    int poolSize = 0;            // connections the pool may open
+    uint64_t groupCommits = 0;   // write transactions committed
+    uint64_t groupedWrites = 0;  // writes inside them
+};
+
 /// Server-wide settings changed by the admin commands.
 struct Settings {
     int32_t minVersion = 0;
@@ -125,6 +133,12 @@ public:
 
     /// The schema version after migrations ran.
     virtual int SchemaVersion() = 0;
+
+    virtual StoreStats Stats() = 0;
+
+    /// Copies the whole database to the file `destination` while it keeps serving (SQLite);
+    /// PostgreSQL throws StoreError pointing at pg_dump.
+    virtual void Backup(const std::string& destination) = 0;
 };
 
 /// Opens "sqlite:PATH" or "postgresql://…" (also "postgres://…") and runs pending migrations.

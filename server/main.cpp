@@ -1,11 +1,11 @@
 // varnhold-server: the game API and content host, or an admin command on its database.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -17,14 +17,17 @@
 namespace {
 
 const char* kUsage =
-    "usage: varnhold-server [--listen HOST:PORT] [--db sqlite:PATH|postgresql://...] [--content-dir DIR]\n"
+    "usage: varnhold-server --db sqlite:PATH|postgresql://... [--listen HOST:PORT] [--content-dir DIR]\n"
     "                       [--tls-cert FILE --tls-key FILE] [--forbidden-words FILE] [--threads N]\n"
-    "       varnhold-server admin COMMAND ...   (varnhold-server admin for the list)\n";
+    "                       [--io-threads N] [--max-connections N]\n"
+    "       varnhold-server admin COMMAND ...   (varnhold-server admin for the list)\n"
+    "The database URL may come from the environment variable " VARNHOLD_DB_ENV " instead of --db,\n"
+    "which keeps a password out of the process list.\n";
 
 struct Options {
     Options() { http.port = 8080; }
     server::HttpOptions http;
-    std::string db = "sqlite:server.db";
+    std::string db;
     std::string words = VARNHOLD_FORBIDDEN_WORDS;
 };
 
@@ -45,6 +48,16 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         std::string a = argv[i];
         if (i + 1 >= argc) return false;
         std::string v = argv[++i];
+        auto number = [&](int low, int high, int& into) {
+            int64_t n = 0;
+            if (!server::ParseCount(v, low, high, n)) {
+                std::cerr << a << ": expected a whole number from " << low << " to " << high << ", got \"" << v
+                          << "\"\n";
+                return false;
+            }
+            into = static_cast<int>(n);
+            return true;
+        };
         if (a == "--listen") {
             if (!SplitListen(v, o.http)) return false;
         } else if (a == "--db") {
@@ -58,12 +71,28 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--forbidden-words") {
             o.words = v;
         } else if (a == "--threads") {
-            o.http.threads = std::stoi(v);
+            if (!number(1, 1024, o.http.threads)) return false;
+        } else if (a == "--io-threads") {
+            if (!number(1, 256, o.http.ioThreads)) return false;
+        } else if (a == "--max-connections") {
+            if (!number(1, 1000000, o.http.maxConnections)) return false;
         } else {
             return false;
         }
     }
     return true;
+}
+
+/// Idle and slow connections each hold a descriptor: allow as many as the hard limit does.
+void RaiseDescriptorLimit(int wanted) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    rlim_t target = static_cast<rlim_t>(wanted);
+    if (limit.rlim_max != RLIM_INFINITY && target > limit.rlim_max) target = limit.rlim_max;
+    if (limit.rlim_cur < target) {
+        limit.rlim_cur = target;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 int Serve(const Options& o) {
@@ -72,10 +101,9 @@ int Serve(const Options& o) {
                   << ": give --tls-cert and --tls-key\n";
         return 2;
     }
-    auto store = server::OpenStore(o.db);
-    server::GameApi api(*store, server::NicknamePolicy::FromFile(o.words));
-
+    RaiseDescriptorLimit(o.http.maxConnections + 256);
     // Signals are taken by one thread with sigwait, so stopping runs outside a signal handler.
+    // Blocked before any thread starts (the store has one), as threads inherit the mask.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
@@ -83,23 +111,20 @@ int Serve(const Options& o) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    auto store = server::OpenStore(o.db);
+    server::GameApi api(*store, server::NicknamePolicy::FromFile(o.words));
+
     server::HttpServer http(api, *store, o.http);
     int port = http.Bind();
     std::string host = o.http.host.find(':') != std::string::npos ? "[" + o.http.host + "]" : o.http.host;
     std::cout << "listening on " << (http.IsTls() ? "https" : "http") << "://" << host << ":" << port << std::endl;
 
-    std::atomic<bool> served{false};
     std::thread waiter([&] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
-        // A signal that arrives before the accept loop runs would be lost by a single stop().
-        while (!served) {
-            http.Stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        http.Stop();  // queued for the server even when it has not started yet
     });
     bool ok = http.Run();
-    served = true;
     // Wakes the waiter when serving ended on its own.
     kill(getpid(), SIGTERM);
     waiter.join();
@@ -117,6 +142,11 @@ int main(int argc, char** argv) {
         Options options;
         if (!ParseOptions(argc, argv, options)) {
             std::cerr << kUsage;
+            return 2;
+        }
+        if (options.db.empty()) options.db = server::DatabaseUrlFromEnvironment();
+        if (options.db.empty()) {
+            std::cerr << "varnhold-server: no database: give --db URL or set " VARNHOLD_DB_ENV "\n" << kUsage;
             return 2;
         }
         return Serve(options);

@@ -1,6 +1,7 @@
-// One battle frame under load: 300 monsters walking to the fence and striking it, 15 soldiers and
-// 5 heroes shooting, the fence tower, and 100 projectiles kept in flight. Each iteration is one
-// fixed-step frame of the whole engine; run from the Release build and read the median.
+// One battle frame under load: 300 monsters (and, for headroom, 1,000) walking to the fence and
+// striking it, 15 soldiers and 5 heroes shooting, the fence tower, and 100 projectiles kept in
+// flight. Each iteration is one fixed-step frame of the whole engine; run from the Release build
+// and read the median.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -34,7 +35,6 @@
 
 namespace {
 
-constexpr int kMonsters = 300;
 constexpr int kProjectiles = 100;
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -44,7 +44,7 @@ struct Battle {
     ShootAttack* volley = nullptr;  // keeps the extra projectiles in flight
     std::vector<engine::Weak<Monster>> far;
 
-    Battle() {
+    explicit Battle(int monsters) {
         engine::EngineConfig config;
         config.clock = std::make_unique<engine::ManualClock>();
         config.wallClock = std::make_unique<engine::ManualWallClock>();
@@ -88,7 +88,7 @@ struct Battle {
             manager->CreateHero(h.id, nullptr);
             ++heroes;
         }
-        for (int i = 0; i < kMonsters; ++i) {
+        for (int i = 0; i < monsters; ++i) {
             const int id = 30101 + (i % 4);
             auto* m = engine::Resources::Instantiate<Monster>(InGameManager::MonsterPath(id));
             MonsterData data;
@@ -124,7 +124,7 @@ struct Battle {
 };
 
 void BM_BattleFrame(benchmark::State& state) {
-    Battle b;
+    Battle b(static_cast<int>(state.range(0)));
     b.KeepProjectilesInFlight();
     size_t projectiles = 0;
     for (auto _ : state) {
@@ -137,7 +137,7 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["monsters"] = static_cast<double>(b.manager->Monsters().size());
     state.counters["volley"] = static_cast<double>(projectiles);
 }
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BattleFrame)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

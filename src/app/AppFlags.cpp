@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "bot/BotPolicy.h"
+
 namespace {
 
 template <class T>
@@ -140,6 +142,19 @@ std::vector<AppFlag> BuildFlags() {
         {"--bot", "", "let the bot play, through touches on what is on screen",
          [](AppSettings& s, std::string_view) -> std::optional<std::string> {
              s.bot = true;
+             return std::nullopt;
+         }},
+        {"--bot-policy", "P", "how much the bot plays: full (default), idle (answers popups only) or no-upgrades",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             if (!ParseBotPolicy(v)) return Bad("--bot-policy", v, "one of full, idle, no-upgrades");
+             s.botPolicy = std::string(v);
+             return std::nullopt;
+         }},
+        {"--stop-after-level", "N", "stop once level N has been cleared",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             auto n = ParseNumber<int32_t>(v);
+             if (!n || *n < 1) return Bad("--stop-after-level", v, "a level number");
+             s.stopAfterLevel = n;
              return std::nullopt;
          }},
         {"--report", "FILE", "write the run's figures as JSON to FILE on exit",

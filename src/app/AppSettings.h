@@ -24,6 +24,8 @@ struct AppSettings {
     std::optional<int64_t> pauseAt;           // frame at which the application goes to the background
     std::optional<int64_t> resumeAt;          // frame at which it comes back
     bool bot = false;                         // the bot plays, through touches on what is on screen
+    std::string botPolicy = "full";           // how much it plays: full, idle or no-upgrades
+    std::optional<int32_t> stopAfterLevel;    // stop once the player has cleared this level
     std::optional<std::filesystem::path> report;  // JSON figures of the run, written on exit
     bool dev = false;                         // a development run: the device reports isEditor (development panels)
     bool help = false;

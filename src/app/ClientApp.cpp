@@ -22,6 +22,7 @@
 #include "net/HttpTransport.h"
 #include "net/LoopbackReachability.h"
 #include "net/NetworkSettings.h"
+#include "player/DataManager.h"
 #include "screens/main/MainUI.h"
 #include "design/LanguageTexts.h"
 
@@ -71,7 +72,7 @@ void AddPauseHook(engine::Engine& eng, const AppSettings& settings) {
 
 /// Asks the loop to end once the requested frames or game seconds have run.
 void AddStopHook(engine::Engine& eng, const AppSettings& settings) {
-    if (!settings.frames && !settings.seconds) return;
+    if (!settings.frames && !settings.seconds && !settings.stopAfterLevel) return;
     struct Progress {
         int64_t frames = 0;
         double gameSeconds = 0;
@@ -83,7 +84,10 @@ void AddStopHook(engine::Engine& eng, const AppSettings& settings) {
         bool framesDone = settings.frames && progress->frames >= *settings.frames;
         // A sum of fixed steps lands a hair below the exact total.
         bool secondsDone = settings.seconds && progress->gameSeconds >= *settings.seconds - 1e-6;
-        if (framesDone || secondsDone) engine::Application::Quit(0);
+        // The best level moves on once the next level starts, after the clear has been paid.
+        const DataManager* dm = settings.stopAfterLevel ? DataManager::Instance() : nullptr;
+        bool levelDone = dm != nullptr && dm->IsDataLoaded() && dm->UserData().bestlv >= *settings.stopAfterLevel;
+        if (framesDone || secondsDone || levelDone) engine::Application::Quit(0);
     });
 }
 
@@ -116,7 +120,10 @@ int RunClient(const AppSettings& settings) {
     std::unique_ptr<RunRecorder> recorder;
     if (settings.report) recorder = std::make_unique<RunRecorder>(eng);
     std::unique_ptr<Bot> bot;
-    if (settings.bot) bot = Bot::Attach(eng, {.seed = settings.seed.value_or(1)});
+    if (settings.bot) {
+        bot = Bot::Attach(eng, {.seed = settings.seed.value_or(1), .policy = *ParseBotPolicy(settings.botPolicy)});
+    }
+    if (recorder) recorder->Follow(bot.get());
     AddStopHook(eng, settings);
     AddPauseHook(eng, settings);
     auto view = ClientView::Open(eng, settings);

@@ -252,6 +252,17 @@ int JsonDepth(const JsonValue& root) {
     return maxDepth;
 }
 
+const JsonValue* FindMember(const JsonValue& obj, std::string_view name) {
+    if (!obj.IsObject()) return nullptr;
+    const JsonValue* folded = nullptr;
+    for (auto it = obj.MemberBegin(); it != obj.MemberEnd(); ++it) {
+        std::string_view key(it->name.GetString(), it->name.GetStringLength());
+        if (key == name) return &it->value;
+        if (folded == nullptr && detail::EqualsIgnoreCase(key, name)) folded = &it->value;
+    }
+    return folded;
+}
+
 bool ParseJson(std::string_view text, rapidjson::Document& doc, JsonError* error, int maxDepth) {
     doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
     if (doc.HasParseError()) {

@@ -398,6 +398,10 @@ void WriteJson(JsonWriter& w, const T& value, const FieldOptions& opt) {
 /// Parses JSON text (UTF-8). Iterative, so deep nesting cannot exhaust the stack. `maxDepth` 0 = no limit.
 bool ParseJson(std::string_view text, rapidjson::Document& doc, JsonError* error = nullptr, int maxDepth = 0);
 
+/// The member `name` of an object, matched as the reflection matches field names: exactly, or else
+/// the first without regard to letter case; null when `obj` is no object or has no such member.
+const JsonValue* FindMember(const JsonValue& obj, std::string_view name);
+
 /// Nesting depth of a parsed value (a scalar is 0, `[]` is 1).
 int JsonDepth(const JsonValue& v);
 

@@ -40,11 +40,14 @@ void Monster::Init(const MonsterData& monsterData) {
     StartMove();
 }
 
+float Monster::TargetableLimit() {
+    InGameManager* manager = InGameManager::Instance();
+    return manager != nullptr ? manager->TargetablePosZ() : kDefaultTargetableZ;
+}
+
 bool Monster::IsTargetable() {
     if (state == CharacterState::DIE) return false;
-    InGameManager* manager = InGameManager::Instance();
-    const float limit = manager != nullptr ? manager->TargetablePosZ() : kDefaultTargetableZ;
-    return transform()->position().z < limit;
+    return TargetableAt(transform()->position(), TargetableLimit());
 }
 
 float Monster::GetHpRate() {

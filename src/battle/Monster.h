@@ -21,7 +21,14 @@ public:
     int64_t SetDamage(int64_t damage, float ignoreDefRate) override;
     int64_t SetHeal(int64_t heal) override;
     int GetId() override { return data.id; }
-    bool IsTargetable() override;
+    bool IsTargetable() final;
+    /// IsTargetable for this monster standing at `position` against the line `limit`, for
+    /// searches over every monster that read each position once.
+    bool TargetableAt(const engine::Vector3& position, float limit) const {
+        return state != CharacterState::DIE && position.z < limit;
+    }
+    /// The line monsters must be nearer than (in z) to be targeted.
+    static float TargetableLimit();
     float GetHpRate() override;
     bool IsBoss() override;
 

@@ -40,10 +40,13 @@ void Soldier::FindTarget() {
     if (manager == nullptr) return;
     const engine::Vector3 here = transform()->position();
     float best = SEARCH_RANGE;
+    const float limit = Monster::TargetableLimit();
     for (const engine::Weak<Monster>& m : manager->Monsters()) {
         Monster* monster = m.get();
-        if (monster == nullptr || !monster->IsTargetable()) continue;
-        const float d = engine::Vector3::Distance(here, monster->transform()->position());
+        if (monster == nullptr) continue;
+        const engine::Vector3 at = monster->transform()->position();
+        if (!monster->TargetableAt(at, limit)) continue;
+        const float d = engine::Vector3::Distance(here, at);
         if (d < best) {
             best = d;
             target = monster;

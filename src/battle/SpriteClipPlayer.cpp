@@ -12,10 +12,13 @@ void SpriteClipPlayer::Awake() {
     if (!animator) animator = GetComponent<engine::Animator>();
 }
 
-std::string SpriteClipPlayer::SpriteFor(const SpriteClip& clip, float normalizedTime, bool loop) const {
+int SpriteClipPlayer::FrameOf(const SpriteClip& clip, float normalizedTime, bool loop) {
     float phase = loop ? normalizedTime - std::floor(normalizedTime) : std::min(normalizedTime, 1.0f);
-    int frame = std::clamp(static_cast<int>(phase * static_cast<float>(clip.frames)), 0, clip.frames - 1);
-    return body + "/" + clip.clip + "_" + std::to_string(frame);
+    return std::clamp(static_cast<int>(phase * static_cast<float>(clip.frames)), 0, clip.frames - 1);
+}
+
+std::string SpriteClipPlayer::SpriteFor(const SpriteClip& clip, float normalizedTime, bool loop) const {
+    return body + "/" + clip.clip + "_" + std::to_string(FrameOf(clip, normalizedTime, loop));
 }
 
 void SpriteClipPlayer::LateUpdate() {
@@ -23,14 +26,24 @@ void SpriteClipPlayer::LateUpdate() {
     engine::Animator* a = animator.get();
     if (r == nullptr || a == nullptr) return;
     const std::string& state = a->currentStateName();
-    for (const SpriteClip& clip : clips) {
-        if (clip.state != state) continue;
-        bool loop = true;
-        for (const auto& s : a->states) {
-            if (s.name == state) loop = s.loop;
+    if (state != shownState_ || shownClip_ >= static_cast<int>(clips.size())) {
+        shownState_ = state;
+        shownClip_ = -1;
+        shownFrame_ = -1;
+        for (size_t i = 0; i < clips.size() && shownClip_ < 0; ++i) {
+            if (clips[i].state == state) shownClip_ = static_cast<int>(i);
         }
-        std::string sprite = SpriteFor(clip, a->normalizedTime(), loop);
-        if (sprite != r->sprite) r->sprite = std::move(sprite);
-        return;
+        shownLoop_ = true;
+        for (const auto& s : a->states) {
+            if (s.name == state) shownLoop_ = s.loop;
+        }
     }
+    if (shownClip_ < 0) return;
+    const SpriteClip& clip = clips[static_cast<size_t>(shownClip_)];
+    const int frame = FrameOf(clip, a->normalizedTime(), shownLoop_);
+    if (frame != shownFrame_) {
+        shownFrame_ = frame;
+        shownSprite_ = SpriteFor(clip, a->normalizedTime(), shownLoop_);
+    }
+    if (r->sprite != shownSprite_) r->sprite = shownSprite_;
 }

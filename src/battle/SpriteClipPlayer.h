@@ -44,4 +44,15 @@ public:
 protected:
     void Awake() override;
     void LateUpdate() override;
+
+private:
+    static int FrameOf(const SpriteClip& clip, float normalizedTime, bool loop);
+
+    // What the last LateUpdate resolved and showed, so that a frame showing the same picture
+    // compares one name instead of searching the clips and building the name again.
+    std::string shownState_;
+    int shownClip_ = -1;  // index into clips for shownState_, -1 = none
+    bool shownLoop_ = true;
+    int shownFrame_ = -1;
+    std::string shownSprite_;
 };

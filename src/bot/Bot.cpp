@@ -67,6 +67,10 @@ Bot::Bot(engine::Engine& engine, BotOptions options) : engine_(engine), options_
         {"attendance", {"Menu/LoginEvent"}, {}, 0, &BotStats::attendanceTaken},
         {"rename", {"TopBar/Profile"}, {}, 0, nullptr},
     };
+    if (options_.policy == BotPolicy::Idle) errands_.clear();
+    if (options_.policy == BotPolicy::NoUpgrades) {
+        std::erase_if(errands_, [](const Errand& e) { return e.counter == &BotStats::upgradesBought; });
+    }
     errandDone_.assign(errands_.size(), false);
     nextErrandAt_ = options_.errandEverySeconds;
 }
@@ -74,6 +78,12 @@ Bot::Bot(engine::Engine& engine, BotOptions options) : engine_(engine), options_
 Bot::~Bot() { engine_.RemoveFrameHook(hook_); }
 
 void Bot::Frame() {
+    const double start = clock_.Now();
+    Act();
+    lastFrameMs_ = (clock_.Now() - start) * 1000.0;
+}
+
+void Bot::Act() {
     now_ += engine::Time::unscaledDeltaTime();
     ForgetClosedPopups();
     if (finger_.Busy()) {
@@ -81,7 +91,9 @@ void Bot::Frame() {
         return;
     }
     if (now_ < nextThink_) return;
+    const double lookStart = clock_.Now();
     const ScreenModel screen = ScreenModel::Capture();
+    observationMs_.push_back((clock_.Now() - lookStart) * 1000.0);
     if (screen.sceneName != lastScene_) {
         // A new scene: give it a moment to appear, as a person would.
         lastScene_ = screen.sceneName;
@@ -145,6 +157,10 @@ void Bot::Think(const ScreenModel& screen) {
     for (const SeenPopup& popup : screen.popups) {
         if (popup.name == "ToastPop") continue;  // a notice: it goes by itself and blocks nothing
         if (AnswerPopup(screen, popup)) return;
+    }
+    if (options_.policy == BotPolicy::Idle) {
+        Wait(0.25);
+        return;
     }
     if (RunErrand(screen)) return;
     if (PlayBattle(screen)) return;
@@ -255,6 +271,7 @@ bool Bot::AnswerPopup(const ScreenModel&, const SeenPopup& popup) {
     if (now_ - memo.firstSeen > 6.0) {
         TapAt(Backdrop(popup), 1.0);
         memo.firstSeen = now_;
+        stats_.stalls += 1;
         Skip(popup.name + ": no button to press; tapped the backdrop");
         return true;
     }

@@ -20,14 +20,17 @@
 #include <string>
 #include <vector>
 
+#include "bot/BotPolicy.h"
 #include "bot/ScreenModel.h"
 #include "bot/TouchPlayer.h"
 #include "engine/Engine.h"
+#include "engine/time/Clock.h"
 
 class UEPopup;
 
 struct BotOptions {
     uint32_t seed = 1;
+    BotPolicy policy = BotPolicy::Full;
     double adChance = 0.5;            // a popup that offers a video gets it this often
     double continueChance = 0.6;      // after a defeat, continue (rather than restart) this often
     double errandEverySeconds = 40;   // how often it leaves the battle for a lobby page
@@ -54,6 +57,7 @@ struct BotStats {
     int64_t attendanceTaken = 0;
     int64_t heroesPlaced = 0;      // heroes put into a deck slot on the barracks page
     int64_t kiteTaps = 0;
+    int64_t stalls = 0;            // popups it waited on and found no button to press
     bool renamed = false;
     std::vector<std::string> skipped;  // screens it looked for and did not find
 
@@ -79,6 +83,7 @@ struct BotStats {
         v.Field("attendanceTaken", attendanceTaken);
         v.Field("heroesPlaced", heroesPlaced);
         v.Field("kiteTaps", kiteTaps);
+        v.Field("stalls", stalls);
         v.Field("renamed", renamed);
         v.Field("skipped", skipped);
     }
@@ -93,6 +98,10 @@ public:
     Bot& operator=(const Bot&) = delete;
 
     const BotStats& Stats() const { return stats_; }
+    /// Milliseconds the bot took in the frame just run (looking and choosing), steady clock.
+    double LastFrameMs() const { return lastFrameMs_; }
+    /// Milliseconds of each look at the screen (ScreenModel::Capture), one per frame it looked.
+    const std::vector<double>& ObservationMs() const { return observationMs_; }
 
 private:
     Bot(engine::Engine& engine, BotOptions options);
@@ -118,6 +127,7 @@ private:
     };
 
     void Frame();
+    void Act();
     /// Counts what the popups that went away came to (a video watched, a defeat's answer).
     void ForgetClosedPopups();
     void Think(const ScreenModel& screen);
@@ -159,4 +169,7 @@ private:
     double noMergeUntil_ = 0;   // after a drag that changed nothing
     double nextKiteAt_ = 0;     // the kite is considered at most this often
     std::vector<int> lastGrades_;
+    engine::SteadyClock clock_;
+    double lastFrameMs_ = 0;
+    std::vector<double> observationMs_;
 };

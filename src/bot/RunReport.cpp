@@ -6,6 +6,11 @@
 
 #include "base/Debug.h"
 #include "base/Json.h"
+#include "battle/Fence.h"
+#include "battle/HeroTile.h"
+#include "battle/InGameManager.h"
+#include "battle/Soldier.h"
+#include "battle/Tile.h"
 #include "engine/time/Time.h"
 #include "player/DataManager.h"
 
@@ -16,14 +21,37 @@ int64_t MergeRecord(DataManager& dm) {
     return record != nullptr ? record->cur : 0;
 }
 
+/// What the board shows now: the top soldier grade, and the heroes in their slots.
+std::pair<int32_t, int32_t> BoardNow() {
+    const InGameManager* manager = InGameManager::Instance();
+    if (manager == nullptr) return {0, 0};
+    int32_t top = 0;
+    for (const auto& tile : manager->SoldiersTiles()) {
+        if (const Soldier* soldier = tile ? tile->Soldier() : nullptr) top = std::max(top, soldier->Grade());
+    }
+    const auto& slots = manager->HeroTiles();
+    const auto heroes = std::count_if(slots.begin(), slots.end(), [](const auto& t) { return t && t->Hero() != nullptr; });
+    return {top, static_cast<int32_t>(heroes)};
+}
+
 }  // namespace
 
 RunRecorder::RunRecorder(engine::Engine& engine) : engine_(engine), startedAt_(clock_.Now()) {
     hooks_.push_back(engine_.AddFrameHook(engine::FramePhase::Input, [this] { FrameStart(); }));
     hooks_.push_back(engine_.AddFrameHook(engine::FramePhase::Render, [this] { SimulationEnd(); }));
+    DataManager::coinObserver = [this](int64_t delta, CurrencyLocation loc) {
+        if (!sawData_) return;  // the balance as loaded is no gain
+        if (delta >= 0) {
+            current_.coinsGained[base::EnumName(loc)] += delta;
+        } else {
+            current_.coinsSpent[base::EnumName(loc)] -= delta;
+            if (loc == CurrencyLocation::SPAWN_SOLDIER) current_.soldiersBought += 1;
+        }
+    };
 }
 
 RunRecorder::~RunRecorder() {
+    DataManager::coinObserver = nullptr;
     for (auto id : hooks_) engine_.RemoveFrameHook(id);
 }
 
@@ -38,7 +66,11 @@ void RunRecorder::FrameStart() {
 
 void RunRecorder::SimulationEnd() {
     simEnd_ = clock_.Now();
-    if (inFrame_) simMs_.push_back((simEnd_ - frameStart_) * 1000.0);
+    if (inFrame_) {
+        const double botMs = bot_ != nullptr ? bot_->LastFrameMs() : 0.0;
+        gameMs_.push_back((simEnd_ - frameStart_) * 1000.0 - botMs);
+        botMs_.push_back(botMs);
+    }
     frames_ += 1;
     gameSeconds_ += engine::Time::deltaTime();
     Observe();
@@ -59,9 +91,47 @@ void RunRecorder::Observe() {
         lastLevel_ = level;
         mergesAtStart_ = MergeRecord(*dm);
         killsAtStart_ = dm->UserData().kill;
+        StartLevel(*dm, level);
     }
     if (level > lastLevel_ && lastLevel_ > 0) levelsCleared_ += level - lastLevel_;
     lastLevel_ = level;
+
+    if (level != current_.level) {
+        // Level 0 is the player's state before the first game starts: no level was played.
+        if (current_.level > 0) levels_.push_back(Closed(*dm, level > current_.level));
+        StartLevel(*dm, level);
+    }
+    if (const InGameManager* manager = InGameManager::Instance()) {
+        if (const Fence* fence = manager->Fence(); fence != nullptr && fence->MaxHp() > 0) {
+            const double percent = 100.0 * static_cast<double>(fence->CurHp()) / static_cast<double>(fence->MaxHp());
+            current_.lowestWallHpPercent = std::min(current_.lowestWallHpPercent, percent);
+        }
+    }
+    current_.topSoldierGrade = std::max(current_.topSoldierGrade, BoardNow().first);
+}
+
+void RunRecorder::StartLevel(DataManager& dm, int32_t level) {
+    current_ = LevelRecord{};
+    current_.level = level;
+    levelStartedAt_ = gameSeconds_;
+    levelMergesAtStart_ = MergeRecord(dm);
+    if (bot_ != nullptr) levelBotAtStart_ = bot_->Stats();
+}
+
+LevelRecord RunRecorder::Closed(DataManager& dm, bool cleared) const {
+    LevelRecord r = current_;
+    r.cleared = cleared;
+    r.gameSeconds = gameSeconds_ - levelStartedAt_;
+    r.coinsHeld = dm.Coin();
+    r.soldiersMerged = MergeRecord(dm) - levelMergesAtStart_;
+    r.heroesOnBoard = BoardNow().second;
+    if (bot_ != nullptr) {
+        const BotStats& now = bot_->Stats();
+        r.defeats = now.defeats - levelBotAtStart_.defeats;
+        r.continues = now.continues - levelBotAtStart_.continues;
+        r.stalls = now.stalls - levelBotAtStart_.stalls;
+    }
+    return r;
 }
 
 double RunRecorder::Percentile(std::vector<double> samples, double fraction) {
@@ -92,10 +162,18 @@ RunReport RunRecorder::Report(const Bot* bot) const {
         for (const RecordData& rec : dm->Records()) r.recordRewardsTaken += rec.rewardSeq;
         for (const LevelRewardData& l : dm->LevelRewards()) r.levelRewardsTaken += l.nor == "Y" ? 1 : 0;
         r.freeChestsLeft = user.chestCount;
+        r.levels = levels_;
+        if (current_.level > 0) r.levels.push_back(Closed(*dm, false));
     }
     r.errors = Debug::ErrorCount();
-    r.frameTime.simMedianMs = Percentile(simMs_, 0.5);
-    r.frameTime.simP99Ms = Percentile(simMs_, 0.99);
+    r.frameTime.gameMedianMs = Percentile(gameMs_, 0.5);
+    r.frameTime.gameP99Ms = Percentile(gameMs_, 0.99);
+    r.frameTime.botMedianMs = Percentile(botMs_, 0.5);
+    r.frameTime.botP99Ms = Percentile(botMs_, 0.99);
+    if (bot != nullptr) {
+        r.frameTime.observeMedianMs = Percentile(bot->ObservationMs(), 0.5);
+        r.frameTime.observeP99Ms = Percentile(bot->ObservationMs(), 0.99);
+    }
     r.frameTime.drawMedianMs = Percentile(drawMs_, 0.5);
     r.frameTime.drawP99Ms = Percentile(drawMs_, 0.99);
     if (bot != nullptr) {

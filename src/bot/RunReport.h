@@ -8,12 +8,13 @@
 //   recorder.Write(path, bot.get());
 //
 // Remarks: times come from the engine's steady clock, whatever clock drives the frames (a
-// headless run steps a manual one). Simulation is the frame up to the first render hook (input,
-// physics, updates, routines, late updates); drawing is the render hooks.
+// headless run steps a manual one). The game's frame is the frame up to the first render hook
+// (input, physics, updates, routines, late updates) less the bot's hook; drawing is the render hooks.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,18 +22,68 @@
 #include "engine/Engine.h"
 #include "engine/time/Clock.h"
 
+class DataManager;
+
+// Median and 99th percentile, milliseconds: the game's own frame (everything before drawing but
+// the bot), the bot's share of each frame, each look the bot took at the screen, and drawing.
 struct FrameTimes {
-    double simMedianMs = 0;
-    double simP99Ms = 0;
+    double gameMedianMs = 0;
+    double gameP99Ms = 0;
+    double botMedianMs = 0;
+    double botP99Ms = 0;
+    double observeMedianMs = 0;
+    double observeP99Ms = 0;
     double drawMedianMs = 0;
     double drawP99Ms = 0;
 
     template <class V>
     void Reflect(V& v) {
-        v.Field("simMedianMs", simMedianMs);
-        v.Field("simP99Ms", simP99Ms);
+        v.Field("gameMedianMs", gameMedianMs);
+        v.Field("gameP99Ms", gameP99Ms);
+        v.Field("botMedianMs", botMedianMs);
+        v.Field("botP99Ms", botP99Ms);
+        v.Field("observeMedianMs", observeMedianMs);
+        v.Field("observeP99Ms", observeP99Ms);
         v.Field("drawMedianMs", drawMedianMs);
         v.Field("drawP99Ms", drawP99Ms);
+    }
+};
+
+// One level as played: from the frame its number showed until it changed, to the next level
+// after a clear, or back after a boss level's restart. A level restarted after a defeat stays one
+// record, with its defeats counted.
+struct LevelRecord {
+    int32_t level = 0;
+    bool cleared = false;           // it ended by moving on to the next level
+    double gameSeconds = 0;
+    double lowestWallHpPercent = 100;
+    int64_t defeats = 0;            // defeat popups the bot saw
+    int64_t continues = 0;          // and answered with a continue
+    int64_t stalls = 0;             // popups it found no button on
+    std::map<std::string, int64_t> coinsGained;  // by source (the coin change's reason)
+    std::map<std::string, int64_t> coinsSpent;   // by sink
+    int64_t coinsHeld = 0;          // at the end of the level
+    int64_t soldiersBought = 0;
+    int64_t soldiersMerged = 0;     // merges the player's merge record counted
+    int32_t topSoldierGrade = 0;    // on the board during the level
+    int32_t heroesOnBoard = 0;      // in the hero slots at the end
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("level", level);
+        v.Field("cleared", cleared);
+        v.Field("gameSeconds", gameSeconds);
+        v.Field("lowestWallHpPercent", lowestWallHpPercent);
+        v.Field("defeats", defeats);
+        v.Field("continues", continues);
+        v.Field("stalls", stalls);
+        v.Field("coinsGained", coinsGained);
+        v.Field("coinsSpent", coinsSpent);
+        v.Field("coinsHeld", coinsHeld);
+        v.Field("soldiersBought", soldiersBought);
+        v.Field("soldiersMerged", soldiersMerged);
+        v.Field("topSoldierGrade", topSoldierGrade);
+        v.Field("heroesOnBoard", heroesOnBoard);
     }
 };
 
@@ -59,6 +110,7 @@ struct RunReport {
     int64_t errors = 0;          // error lines logged
     FrameTimes frameTime;
     BotStats bot;
+    std::vector<LevelRecord> levels;  // the levels played, in order; the last one may be unfinished
 
     template <class V>
     void Reflect(V& v) {
@@ -84,6 +136,7 @@ struct RunReport {
         v.Field("errors", errors);
         v.Field("frameTime", frameTime);
         v.Field("bot", bot);
+        v.Field("levels", levels);
     }
 };
 
@@ -96,6 +149,8 @@ public:
 
     /// Adds the closing mark of drawing; call it once the renderer's hooks are installed.
     void AttachDrawEnd();
+    /// The bot whose defeats, continues and stalls the level records count; may stay unset.
+    void Follow(const Bot* bot) { bot_ = bot; }
     /// The figures so far; `bot` may be null (a run without the bot).
     RunReport Report(const Bot* bot) const;
     /// Writes Report(bot) to `path`; false (logged) when the file cannot be written.
@@ -109,6 +164,9 @@ private:
     void SimulationEnd();
     void DrawEnd();
     void Observe();
+    void StartLevel(DataManager& dm, int32_t level);
+    /// The level under way as it stands now, ended by a clear or not.
+    LevelRecord Closed(DataManager& dm, bool cleared) const;
 
     engine::Engine& engine_;
     engine::SteadyClock clock_;
@@ -117,7 +175,8 @@ private:
     double frameStart_ = 0;
     double simEnd_ = 0;
     bool inFrame_ = false;
-    std::vector<double> simMs_;
+    std::vector<double> gameMs_;
+    std::vector<double> botMs_;
     std::vector<double> drawMs_;
     int64_t frames_ = 0;
     double gameSeconds_ = 0;
@@ -127,4 +186,12 @@ private:
     int64_t levelsCleared_ = 0;
     int64_t mergesAtStart_ = 0;
     int64_t killsAtStart_ = 0;
+    // The level under way and the counters its record started from.
+    const Bot* bot_ = nullptr;
+    std::vector<LevelRecord> levels_;
+    LevelRecord current_;
+    double levelStartedAt_ = 0;
+    int64_t levelMergesAtStart_ = 0;
+    BotStats levelBotAtStart_;
+    int64_t spawnBuys_ = 0;
 };

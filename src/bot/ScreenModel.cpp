@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scenes.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiDrawOrder.h"
 #include "engine/ui/Text.h"
 #include "ui/PageUI.h"
 #include "ui/UEPopup.h"
@@ -47,12 +48,21 @@ std::string TextsUnder(const engine::GameObject& go) {
     return out;
 }
 
-/// A finger at `point` reaches `target` (or something inside it) first.
-bool Reaches(engine::Vector2 point, const engine::GameObject& target) {
-    const auto hits = engine::EventSystem::RaycastAll(point);
-    return !hits.empty() && hits.front().gameObject != nullptr &&
-           hits.front().gameObject->transform()->IsChildOf(target.transform());
-}
+/// The UI as drawn this frame, collected once per capture: every ray the capture casts (one per
+/// button, tile and page) is tested against the same list.
+struct Ui {
+    std::vector<engine::UiDrawItem> items = engine::CollectUiDrawItems();
+
+    engine::GameObject* TopAt(engine::Vector2 point) const {
+        const auto hits = engine::EventSystem::RaycastAll(items, point, true);
+        return hits.empty() ? nullptr : hits.front().gameObject;
+    }
+    /// A finger at `point` reaches `target` (or something inside it) first.
+    bool Reaches(engine::Vector2 point, const engine::GameObject& target) const {
+        const engine::GameObject* top = TopAt(point);
+        return top != nullptr && top->transform()->IsChildOf(target.transform());
+    }
+};
 
 engine::Camera* BattleCamera() {
     if (InGameManager* manager = InGameManager::Instance()) {
@@ -68,20 +78,20 @@ std::optional<engine::Vector2> Project(engine::Camera& camera, engine::Vector3 w
     return engine::Vector2{p.x, p.y};
 }
 
-std::optional<SeenButton> SeeButton(engine::Selectable& selectable) {
+std::optional<SeenButton> SeeButton(const Ui& ui, engine::Selectable& selectable) {
     engine::GameObject& go = *selectable.gameObject();
     if (!selectable.enabled() || !go.activeInHierarchy() || !selectable.IsInteractable()) return std::nullopt;
     auto rect = RectOf(go);
     if (!rect || rect->Empty()) return std::nullopt;
     SeenButton seen;
+    seen.rect = *rect;
+    if (!OnScreen(seen.Centre()) || !ui.Reaches(seen.Centre(), go)) return std::nullopt;
     seen.name = go.name();
     for (const engine::Transform* t = go.transform(); t != nullptr; t = t->parent()) {
         seen.path = seen.path.empty() ? t->gameObject()->name() : t->gameObject()->name() + "/" + seen.path;
     }
     seen.label = TextsUnder(go);
-    seen.rect = *rect;
     seen.button = &selectable;
-    if (!OnScreen(seen.Centre()) || !Reaches(seen.Centre(), go)) return std::nullopt;
     if (const UEPopup* popup = go.GetComponentInParent<UEPopup>()) {
         seen.owner = popup->gameObject()->name();
     } else if (const PageUI* page = go.GetComponentInParent<PageUI>()) {
@@ -118,9 +128,10 @@ bool SeenButton::Says(std::string_view word) const { return ContainsWord(path, w
 ScreenModel ScreenModel::Capture() {
     ScreenModel screen;
     screen.sceneName = engine::Scenes::GetActiveScene().name();
+    const Ui ui;
 
     for (engine::Selectable* selectable : engine::FindObjectsOfType<engine::Selectable>()) {
-        if (auto seen = SeeButton(*selectable)) screen.buttons.push_back(std::move(*seen));
+        if (auto seen = SeeButton(ui, *selectable)) screen.buttons.push_back(std::move(*seen));
     }
     SortTopDown(screen.buttons);
 
@@ -150,7 +161,7 @@ ScreenModel ScreenModel::Capture() {
                                  static_cast<float>(engine::Screen::height()) * 0.5f};
     for (const PageUI* page : engine::FindObjectsOfType<PageUI>()) {
         if (!page->IsOpen()) continue;
-        if (Reaches(middle, *page->gameObject())) {
+        if (ui.Reaches(middle, *page->gameObject())) {
             screen.openPages.insert(screen.openPages.begin(), page->gameObject()->name());
             screen.topPageText = TextsUnder(*page->gameObject());
         } else {
@@ -168,7 +179,7 @@ ScreenModel ScreenModel::Capture() {
             SeenTile seen;
             seen.index = tile->Index();
             seen.screen = *at;
-            seen.touchable = OnScreen(*at) && engine::EventSystem::RaycastAll(*at).empty();
+            seen.touchable = OnScreen(*at) && ui.TopAt(*at) == nullptr;
             if (const Soldier* soldier = tile->Soldier()) {
                 seen.grade = soldier->Grade();
                 seen.soldierId = soldier->Id();

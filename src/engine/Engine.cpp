@@ -111,10 +111,12 @@ void Engine::RunFrameBody(double dt) {
     s.time += s.delta;
     s.smoothDelta = s.frameCount == 1 ? s.delta : s.smoothDelta + (s.delta - s.smoothDelta) * 0.2;
 
+    ++s.frameStep;
     RunHooks(FramePhase::Input);
 
     // Physics steps catch game time up in whole fixed steps.
     while (s.fixedDelta > 0 && s.fixedTime + s.fixedDelta <= s.time + 1e-6) {
+        ++s.frameStep;
         s.fixedTime += s.fixedDelta;
         s.inFixed = true;
         Lifecycle::Tick(2);
@@ -122,12 +124,19 @@ void Engine::RunFrameBody(double dt) {
         s.inFixed = false;
     }
 
+    ++s.frameStep;
     Lifecycle::RunStartQueue();
+    ++s.frameStep;
     Lifecycle::Tick(0);
+    ++s.frameStep;
     s.routines.RunFrameWaits();
+    ++s.frameStep;
     Lifecycle::Tick(1);
+    ++s.frameStep;
     RunHooks(FramePhase::Render);
+    ++s.frameStep;
     s.routines.RunEndOfFrame();
+    ++s.frameStep;
     Lifecycle::FlushDestroy();
     if (s.pendingLoad) detail::ApplyPendingSceneLoad();
     s.inFrame = false;

@@ -18,6 +18,7 @@
 #include "engine/time/Time.h"
 #include "net/NetHooks.h"
 #include "net/RESTfulApi.h"
+#include "player/DataKinds.h"
 #include "player/DataManager.h"
 #include "player/PlayerClock.h"
 #include "player/PlayerHooks.h"
@@ -66,10 +67,10 @@ std::optional<Resp> Parse(const std::string& text, std::string_view what) {
 }
 
 template <class T>
-SaveKindRequest<T> Kind(RequestBase base, const char* category, const T& data) {
+SaveKindRequest<T> Kind(RequestBase base, DataType flag, const T& data) {
     SaveKindRequest<T> request;
     static_cast<RequestBase&>(request) = std::move(base);
-    request.category = category;
+    request.category = FindDataKind(flag)->wireName;
     request.data = data;
     return request;
 }
@@ -98,12 +99,12 @@ void NetworkManager::Awake() {
         const NetworkManager* n = Instance();
         return n != nullptr && n->IsReady();
     };
-    hooks.saveDataAll = [](const std::vector<DataType>& kinds, std::function<void(int, int)> onResult) {
+    hooks.saveDataAll = [](std::vector<SavedKind> kinds, std::function<void(int, int)> onResult) {
         NetworkManager* n = Instance();
         if (n == nullptr) return;
         std::vector<SaveDataItem> list;
         list.reserve(kinds.size());
-        for (DataType kind : kinds) list.push_back(n->GetSaveRequest(kind));
+        for (SavedKind& kind : kinds) list.push_back(n->WrapSaveKind(kind.category, std::move(kind.json)));
         n->SaveDataAll(std::move(list), [onResult = std::move(onResult)](NetworkState state, int code) {
             if (onResult) onResult(static_cast<int>(state), code);
         });
@@ -391,62 +392,54 @@ const DataManager* Data() { return DataManager::Instance(); }
 }  // namespace
 
 SaveUserRequest NetworkManager::GetUserRequest() const {
-    return Kind(MakeRequestBase(uid), "user", Data() ? Data()->UserData() : ::UserData{});
+    return Kind(MakeRequestBase(uid), DataType::User, Data() ? Data()->UserData() : ::UserData{});
 }
 SaveTimeRequest NetworkManager::GetTimeRequest() const {
-    return Kind(MakeRequestBase(uid), "time", Data() ? Data()->TimeData() : ::TimeData{});
+    return Kind(MakeRequestBase(uid), DataType::Time, Data() ? Data()->TimeData() : ::TimeData{});
 }
 SaveHeroRequest NetworkManager::GetHeroRequest() const {
-    return Kind(MakeRequestBase(uid), "heroes", Data() ? Data()->Heroes() : std::vector<HeroData>{});
+    return Kind(MakeRequestBase(uid), DataType::Hero, Data() ? Data()->Heroes() : std::vector<HeroData>{});
 }
 SaveSoldierInfoRequest NetworkManager::GetSoldierInfoRequest() const {
-    DataManager* data = DataManager::Instance();
-    return Kind(MakeRequestBase(uid), "soldierInfo", data ? data->SoldierInfo() : SoldierInfoData{});
+    return Kind(MakeRequestBase(uid), DataType::SoldierInfo, Data() ? Data()->SoldierInfo() : SoldierInfoData{});
 }
 SaveUpgradeRequest NetworkManager::GetUpgradeRequest() const {
-    DataManager* data = DataManager::Instance();
-    return Kind(MakeRequestBase(uid), "upgrades", data ? data->Upgrades() : std::vector<UpgradeData>{});
+    return Kind(MakeRequestBase(uid), DataType::Upgrade, Data() ? Data()->Upgrades() : std::vector<UpgradeData>{});
 }
 SaveRecordRequest NetworkManager::GetRecordRequest() const {
-    DataManager* data = DataManager::Instance();
-    return Kind(MakeRequestBase(uid), "records", data ? data->Records() : std::vector<RecordData>{});
+    return Kind(MakeRequestBase(uid), DataType::Record, Data() ? Data()->Records() : std::vector<RecordData>{});
 }
 SaveLevelRewardRequest NetworkManager::GetLevelRewardRequest() const {
-    DataManager* data = DataManager::Instance();
-    return Kind(MakeRequestBase(uid), "levelRewards", data ? data->LevelRewards() : std::vector<LevelRewardData>{});
+    return Kind(MakeRequestBase(uid), DataType::LevelReward, Data() ? Data()->LevelRewards() : std::vector<LevelRewardData>{});
 }
 SaveTimeRewardRequest NetworkManager::GetTimeRewardRequest() const {
-    DataManager* data = DataManager::Instance();
-    return Kind(MakeRequestBase(uid), "timeRewards", data ? data->TimeRewards() : std::vector<TimeRewardData>{});
+    return Kind(MakeRequestBase(uid), DataType::TimeReward, Data() ? Data()->TimeRewards() : std::vector<TimeRewardData>{});
 }
 SaveDailyMissionRequest NetworkManager::GetDailyMissionRequest() const {
-    DataManager* data = DataManager::Instance();
-    return Kind(MakeRequestBase(uid), "dailyMissions", data ? data->DailyMissions() : std::vector<DailyMissionData>{});
+    return Kind(MakeRequestBase(uid), DataType::DailyMission, Data() ? Data()->DailyMissions() : std::vector<DailyMissionData>{});
 }
 SaveDailyShopRequest NetworkManager::GetDailyShopRequest() const {
-    DataManager* data = DataManager::Instance();
-    return Kind(MakeRequestBase(uid), "dailyShops", data ? data->DailyShops() : std::vector<DailyShopData>{});
+    return Kind(MakeRequestBase(uid), DataType::DailyShop, Data() ? Data()->DailyShops() : std::vector<DailyShopData>{});
 }
 SavePurchaseRecordsRequest NetworkManager::GetPurchaseRecordRequest() const {
-    DataManager* data = DataManager::Instance();
-    return Kind(MakeRequestBase(uid), "purchseRecord", data ? data->PurchaseRecords() : std::vector<PurchaseRecord>{});
+    return Kind(MakeRequestBase(uid), DataType::PurchaseRecord, Data() ? Data()->PurchaseRecords() : std::vector<PurchaseRecord>{});
+}
+
+SaveDataItem NetworkManager::WrapSaveKind(std::string_view category, std::string json) const {
+    SaveKindRequest<base::RawJson> request;
+    static_cast<RequestBase&>(request) = MakeRequestBase(uid);
+    request.category = category;
+    request.data.text = std::move(json);
+    return {base::ToJson(request)};
 }
 
 SaveDataItem NetworkManager::GetSaveRequest(DataType kind) const {
-    switch (kind) {
-        case DataType::User: return {base::ToJson(GetUserRequest())};
-        case DataType::Time: return {base::ToJson(GetTimeRequest())};
-        case DataType::Hero: return {base::ToJson(GetHeroRequest())};
-        case DataType::SoldierInfo: return {base::ToJson(GetSoldierInfoRequest())};
-        case DataType::Upgrade: return {base::ToJson(GetUpgradeRequest())};
-        case DataType::Record: return {base::ToJson(GetRecordRequest())};
-        case DataType::LevelReward: return {base::ToJson(GetLevelRewardRequest())};
-        case DataType::TimeReward: return {base::ToJson(GetTimeRewardRequest())};
-        case DataType::DailyMission: return {base::ToJson(GetDailyMissionRequest())};
-        case DataType::DailyShop: return {base::ToJson(GetDailyShopRequest())};
-        case DataType::PurchaseRecord: return {base::ToJson(GetPurchaseRecordRequest())};
-        default: break;
+    const DataKind* row = FindDataKind(kind);
+    const DataManager* data = DataManager::Instance();
+    if (row == nullptr || data == nullptr) {
+        Debug::LogErrorFormat("NetworkManager::GetSaveRequest: {0} is not a single data kind, or no player data",
+                              base::EnumName(kind));
+        return {};
     }
-    Debug::LogErrorFormat("NetworkManager::GetSaveRequest: {0} is not a single data kind", base::EnumName(kind));
-    return {};
+    return WrapSaveKind(row->wireName, row->write(*data));
 }

@@ -89,7 +89,8 @@ public:
     /// The version check with its reactions: maintenance, update, rest reward or restart.
     void CheckServerVersion();
 
-    // ---- save-kind builders: the live records at the moment of the call
+    // ---- save-kind builders: the live records at the moment of the call (the save path hands
+    // over each kind as it stored it instead, see WrapSaveKind)
     SaveUserRequest GetUserRequest() const;
     SaveTimeRequest GetTimeRequest() const;
     SaveHeroRequest GetHeroRequest() const;
@@ -101,7 +102,10 @@ public:
     SaveDailyMissionRequest GetDailyMissionRequest() const;
     SaveDailyShopRequest GetDailyShopRequest() const;
     SavePurchaseRecordsRequest GetPurchaseRecordRequest() const;
-    /// The builder of one kind (a single flag), written as JSON for SaveDataAll.
+    /// The save record of one kind whose records are already written as JSON: the common
+    /// members, the kind's category and the JSON as its data.
+    SaveDataItem WrapSaveKind(std::string_view category, std::string json) const;
+    /// The save record of one kind (a single flag) from the live records, written for SaveDataAll.
     SaveDataItem GetSaveRequest(DataType kind) const;
 
     /// The common request members as this device and manager fill them.

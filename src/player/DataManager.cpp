@@ -10,6 +10,7 @@
 #include "design/LanguageManager.h"
 #include "engine/platform/Device.h"
 #include "engine/templates/ComponentRegistry.h"
+#include "player/DataKinds.h"
 #include "player/PlayerClock.h"
 #include "player/PlayerHooks.h"
 #include "player/SpecLink.h"
@@ -74,47 +75,22 @@ void DataManager::TakeBalancesFromUser() {
 // ---- saving ------------------------------------------------------------------------------------
 
 const std::vector<DataType>& DataManager::SaveOrder() {
-    static const std::vector<DataType> order = {
-        DataType::User,    DataType::Time,        DataType::Hero,         DataType::SoldierInfo,
-        DataType::Upgrade, DataType::Record,      DataType::LevelReward,  DataType::TimeReward,
-        DataType::DailyMission, DataType::DailyShop, DataType::PurchaseRecord};
+    static const std::vector<DataType> order = [] {
+        std::vector<DataType> flags;
+        for (const DataKind& kind : DataKinds()) flags.push_back(kind.flag);
+        return flags;
+    }();
     return order;
 }
 
 Pref DataManager::KindKey(DataType kind) {
-    switch (kind) {
-        case DataType::User: return Pref::DATA_USER;
-        case DataType::Time: return Pref::DATA_TIME;
-        case DataType::Hero: return Pref::DATA_HERO;
-        case DataType::SoldierInfo: return Pref::DATA_SOLDIER_INFO;
-        case DataType::Upgrade: return Pref::DATA_UPGRADE;
-        case DataType::Record: return Pref::DATA_RECORD;
-        case DataType::LevelReward: return Pref::DATA_LVREWARD;
-        case DataType::TimeReward: return Pref::DATA_TIME_REWARD;
-        case DataType::DailyMission: return Pref::DATA_DAILY_MISSION;
-        case DataType::DailyShop: return Pref::DATA_DAILY_SHOP;
-        case DataType::PurchaseRecord: return Pref::DATA_PURCHASE_RECORD;
-        default: break;
-    }
+    if (const DataKind* row = FindDataKind(kind)) return row->key;
     Debug::LogErrorFormat("DataManager::KindKey: {0} is not a single data kind", base::EnumName(kind));
     return Pref::DATA_USER;
 }
 
 std::string DataManager::KindToJson(DataType kind) const {
-    switch (kind) {
-        case DataType::User: return base::ToJson(user);
-        case DataType::Time: return base::ToJson(time);
-        case DataType::Hero: return base::ToJson(heroes);
-        case DataType::SoldierInfo: return base::ToJson(soldierInfo);
-        case DataType::Upgrade: return base::ToJson(upgrades);
-        case DataType::Record: return base::ToJson(records);
-        case DataType::LevelReward: return base::ToJson(levelRewards);
-        case DataType::TimeReward: return base::ToJson(timeRewards);
-        case DataType::DailyMission: return base::ToJson(dailyMissions);
-        case DataType::DailyShop: return base::ToJson(dailyShops);
-        case DataType::PurchaseRecord: return base::ToJson(purchaseRecords);
-        default: break;
-    }
+    if (const DataKind* row = FindDataKind(kind)) return row->write(*this);
     Debug::LogErrorFormat("DataManager::KindToJson: {0} is not a single data kind", base::EnumName(kind));
     return std::string();
 }
@@ -133,18 +109,19 @@ void DataManager::SaveData(DataType type, bool saveToServer) {
     }
     const PlayerHooks& hooks = PlayerHooks::Get();
     const bool send = saveToServer && hooks.ServerReady();
-    std::vector<DataType> sent;
-    for (DataType kind : SaveOrder()) {
-        if (type != DataType::All && !HasFlag(type, kind)) continue;
-        if (kind == DataType::User) PrepareUserForSave();
-        if (kind == DataType::Hero) {
+    std::vector<SavedKind> sent;
+    for (const DataKind& kind : DataKinds()) {
+        if (type != DataType::All && !HasFlag(type, kind.flag)) continue;
+        if (kind.flag == DataType::User) PrepareUserForSave();
+        if (kind.flag == DataType::Hero) {
             for (HeroData& hero : heroes) hero.ApplyLevelFloor();
         }
-        Preference::SavePreference(KindKey(kind), KindToJson(kind));
-        if (send) sent.push_back(kind);
+        std::string json = kind.write(*this);
+        Preference::SavePreference(kind.key, json);
+        if (send) sent.push_back({kind.flag, kind.wireName, std::move(json)});
     }
-    // The server client builds each kind's save record from the live records it is handed.
-    if (send) hooks.saveDataAll(sent, [](int state, int code) {
+    // The server client wraps each kind's JSON, as stored, into its save record.
+    if (send) hooks.saveDataAll(std::move(sent), [](int state, int code) {
         (void)state;  // any other answer, success or failure, is left to the next save of the kinds
         if (code == DUPLICATED_DEVICE) ShowRestartMessage(LanguageID::MSG_DUPLICATED_DEVICE);
     });
@@ -160,8 +137,14 @@ void DataManager::ShowRestartMessage(LanguageID text) {
 
 // ---- currency and soldiers ---------------------------------------------------------------------
 
-void DataManager::AddCoin(int64_t amount, CurrencyLocation) { coin += amount; }
-void DataManager::UseCoin(int64_t amount, CurrencyLocation) { coin -= amount; }
+void DataManager::AddCoin(int64_t amount, CurrencyLocation loc) {
+    coin += amount;
+    if (coinObserver) coinObserver(amount, loc);
+}
+void DataManager::UseCoin(int64_t amount, CurrencyLocation loc) {
+    coin -= amount;
+    if (coinObserver) coinObserver(-amount, loc);
+}
 void DataManager::AddJewel(int64_t amount, CurrencyLocation) { jewel += amount; }
 void DataManager::UseJewel(int64_t amount, CurrencyLocation) { jewel -= amount; }
 

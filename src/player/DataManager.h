@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -56,13 +57,21 @@ public:
     std::vector<HeroData>& Heroes() { return heroes; }
     const std::vector<HeroData>& Heroes() const { return heroes; }
     SoldierInfoData& SoldierInfo() { return soldierInfo; }
+    const SoldierInfoData& SoldierInfo() const { return soldierInfo; }
     std::vector<UpgradeData>& Upgrades() { return upgrades; }
+    const std::vector<UpgradeData>& Upgrades() const { return upgrades; }
     std::vector<RecordData>& Records() { return records; }
+    const std::vector<RecordData>& Records() const { return records; }
     std::vector<LevelRewardData>& LevelRewards() { return levelRewards; }
+    const std::vector<LevelRewardData>& LevelRewards() const { return levelRewards; }
     std::vector<TimeRewardData>& TimeRewards() { return timeRewards; }
+    const std::vector<TimeRewardData>& TimeRewards() const { return timeRewards; }
     std::vector<DailyMissionData>& DailyMissions() { return dailyMissions; }
+    const std::vector<DailyMissionData>& DailyMissions() const { return dailyMissions; }
     std::vector<DailyShopData>& DailyShops() { return dailyShops; }
+    const std::vector<DailyShopData>& DailyShops() const { return dailyShops; }
     std::vector<PurchaseRecord>& PurchaseRecords() { return purchaseRecords; }
+    const std::vector<PurchaseRecord>& PurchaseRecords() const { return purchaseRecords; }
 
     /// The entry with this id, or null. Transient: the lists may be replaced.
     HeroData* GetHero(int id);
@@ -79,7 +88,7 @@ public:
     /// while the device is offline it saves nothing, shows the network message and goes back to
     /// the first scene on confirm.
     void SaveData(DataType type, bool saveToServer);
-    /// The JSON of one kind as SaveData stores it (a single flag).
+    /// The JSON of one kind as SaveData stores it (a single flag; DataKinds() has the rows).
     std::string KindToJson(DataType kind) const;
     /// The preference key of one kind (a single flag).
     static Pref KindKey(DataType kind);
@@ -111,6 +120,9 @@ public:
     void UseCoin(int64_t amount, CurrencyLocation loc);
     void AddJewel(int64_t amount, CurrencyLocation loc);
     void UseJewel(int64_t amount, CurrencyLocation loc);
+    /// Told of every coin change with its reason, gains positive and spending negative (the run
+    /// report's ledger); unset by default.
+    static inline std::function<void(int64_t delta, CurrencyLocation loc)> coinObserver;
 
     // ---- soldiers
     /// Queues `count` soldiers of level `id` for the board; no save.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "player/DataKinds.h"
 #include "player/DataManager.h"
 #include "player/PlayerClock.h"
 #include "player/SpecLink.h"
@@ -34,17 +35,11 @@ void DataManager::SetServerData(const std::optional<LobbyUserData>& data, int32_
         SetDataLoaded();
         return;
     }
-    SetHeroData(data->heroes);
-    SetUserData(data->user, uid);
-    SetTimeData(data->time);
-    SetSoldierInfoData(data->soldierInfo);
-    SetUpgradeData(data->upgrades);
-    SetRecordData(data->records);
-    SetLevelRewardData(data->levelRewards);
-    SetTimeRewardData(data->timeRewards);
-    SetDailyMissionDatas(data->dailyMissions);
-    SetDailyShopDatas(data->dailyShops);
-    SetPurchaseRecordDatas(data->purchseRecord);
+    // The heroes first: the user record's battle power is computed from them when it is saved.
+    FindDataKind(DataType::Hero)->adopt(*this, *data, uid);
+    for (const DataKind& kind : DataKinds()) {
+        if (kind.flag != DataType::Hero) kind.adopt(*this, *data, uid);
+    }
     SetDataLoaded();
 }
 

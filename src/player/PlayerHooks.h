@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "player/DataKinds.h"
 #include "player/PlayerEnums.h"
 #include "player/RewardData.h"
 
@@ -40,9 +41,8 @@ struct PlayerHooks {
     // ---- game-server client (NetworkManager)
     std::function<bool()> isTimeRefreshing;  // the server time is being refreshed
     std::function<bool()> serverReady;       // a login token exists and the device is online
-    /// Sends the named kinds (table order) in one request; the callback gets (state, code).
-    std::function<void(const std::vector<DataType>& kinds, std::function<void(int state, int code)> onResult)>
-        saveDataAll;
+    /// Sends the kinds, already written (table order), in one request; the callback gets (state, code).
+    std::function<void(std::vector<SavedKind> kinds, std::function<void(int state, int code)> onResult)> saveDataAll;
 
     // ---- popups
     std::function<void(const PlayerMessage&)> showMessage;  // MessagePop.ShowPop

@@ -1,15 +1,29 @@
 #include "ui/UEPopup.h"
 
+#include <algorithm>
+
 #include "base/Debug.h"
 #include "engine/platform/Device.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Input.h"
 
 ENGINE_REGISTER_COMPONENT(UEPopup);
 
 void UEPopup::LogMissing(const std::string& layout) {
     Debug::LogError("popup layout " + layout + " has no component of the requested popup type");
+}
+
+void UEPopup::RaiseOverOpenPopups(UEPopup& pop) {
+    auto* canvas = pop.GetComponent<engine::Canvas>();
+    if (canvas == nullptr || canvas->sortingOrder >= OVERLAY_SORTING_ORDER) return;
+    int top = canvas->sortingOrder;
+    for (UEPopup* other : engine::FindObjectsOfType<UEPopup>()) {
+        const auto* c = other != &pop ? other->GetComponent<engine::Canvas>() : nullptr;
+        if (c != nullptr && c->sortingOrder < OVERLAY_SORTING_ORDER) top = std::max(top, c->sortingOrder + 1);
+    }
+    canvas->sortingOrder = std::min(top, OVERLAY_SORTING_ORDER - 1);
 }
 
 void UEPopup::HideAll() {

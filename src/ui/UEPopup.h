@@ -38,6 +38,9 @@ using DelOnCompleteHide = std::function<void()>;
 class UEPopup : public engine::Behaviour {
 public:
     static constexpr float DEFAULT_TWEEN_DURATION = 0.2f;  // seconds
+    /// Layouts sorted at this order or above (notices, loading, videos) stay over every ordinary
+    /// popup; below it, a popup opens over the ones already open.
+    static constexpr int OVERLAY_SORTING_ORDER = 200;
 
     // ---- layout
     engine::Weak<UEPopupBackground> darkBackground;       // may be absent
@@ -134,7 +137,11 @@ private:
             return nullptr;
         }
         instance = pop;
+        RaiseOverOpenPopups(*pop);
         return pop;
     }
     static void LogMissing(const std::string& layout);
+    /// Draws a new popup over the ordinary popups already open, so the one to answer is the one
+    /// on top (a victory must not open under a kite offer and hide its buttons behind it).
+    static void RaiseOverOpenPopups(UEPopup& pop);
 };

@@ -22,6 +22,15 @@ TEST(AppFlags, ParsesEveryFlagInBothSpellings) {
     EXPECT_EQ(p.settings.FrameStep(), 0.02);
 }
 
+TEST(AppFlags, BotPolicyAndLastLevel) {
+    EXPECT_EQ(Parse({}).settings.botPolicy, "full");
+    EXPECT_FALSE(Parse({}).settings.stopAfterLevel);
+    auto p = Parse({"--bot-policy", "no-upgrades", "--stop-after-level=60"});
+    ASSERT_FALSE(p.error) << *p.error;
+    EXPECT_EQ(p.settings.botPolicy, "no-upgrades");
+    EXPECT_EQ(p.settings.stopAfterLevel, 60);
+}
+
 TEST(AppFlags, FrameStepDefaultsToSixtiethHeadlessAndRealTimeOtherwise) {
     EXPECT_EQ(Parse({"--headless"}).settings.FrameStep(), 1.0 / 60.0);
     EXPECT_EQ(Parse({}).settings.FrameStep(), std::nullopt);
@@ -32,6 +41,7 @@ TEST(AppFlags, RejectsUnknownFlagsAndBadValues) {
         {"--nope"},         {"headless"},           {"--frames"},         {"--frames", "ten"},
         {"--frames", "-1"}, {"--seconds", "nan"},   {"--fixed-dt", "0"},  {"--fixed-dt", "1e9"},
         {"--seed", "-3"},   {"--headless=yes"},     {"--data-dir="},      {"--frames", "12x"},
+        {"--bot-policy", "Full"}, {"--bot-policy", "lazy"}, {"--stop-after-level", "0"},
     };
     for (const auto& args : cases) EXPECT_TRUE(Parse(args).error) << args[0] << " " << (args.size() > 1 ? args[1] : "");
 }

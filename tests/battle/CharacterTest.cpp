@@ -33,17 +33,17 @@ TEST(DamageRule, EveryHitDealsAtLeastAHundredthAndOtherwiseDamageMinusDefence) {
 }
 
 TEST_F(Characters, AMonsterTakesTheRuleOnItsGrownDefenceAndIsCountedOnce) {
-    // 30103 has defence 4; at level 1 it grows to 4 + trunc(0.4) = 4.
+    // 30103 has defence 10; at level 1 it grows to 10 + trunc(1.0) = 11.
     Monster* m = SpawnAt(30103, {0, 0.15f, 10});
     engine::Weak<Monster> body = m;
     const int64_t hp = m->curHp;
-    EXPECT_EQ(hp, 140 + 14);
-    EXPECT_EQ(m->SetDamage(54, 0), 50);
+    EXPECT_EQ(hp, 5600 + 560);
+    EXPECT_EQ(m->SetDamage(54, 0), 43);
     EXPECT_EQ(m->SetDamage(0, 0), 0);
     m->AddDefDownRate(1.0f);  // defence falls to 0
     EXPECT_EQ(m->SetDamage(10, 0), 10);
-    EXPECT_EQ(m->curHp, hp - 60);
-    m->SetDamage(1000, 0);
+    EXPECT_EQ(m->curHp, hp - 53);
+    m->SetDamage(hp, 0);
     Step();
     EXPECT_EQ(m->State(), CharacterState::DIE);
     EXPECT_EQ(m->SetDamage(1000, 0), 0);

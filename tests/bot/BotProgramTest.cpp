@@ -35,10 +35,12 @@ TEST(BotProgram, PlaysNinetySecondsAgainstTheServerAndReportsProgress) {
     EXPECT_NEAR(doc["gameSeconds"].GetDouble(), 90.0, 0.02);
     EXPECT_EQ(doc["errors"].GetInt64(), 0) << err;
     EXPECT_EQ(err.find("error: "), std::string::npos) << err;
-    for (const char* figure : {"simMedianMs", "simP99Ms", "drawMedianMs", "drawP99Ms"}) {
-        EXPECT_GE(doc["frameTime"][figure].GetDouble(), 0.0) << figure;
+    for (const char* figure : {"game", "bot", "observe", "draw"}) {
+        const double median = doc["frameTime"][(std::string(figure) + "MedianMs").c_str()].GetDouble();
+        EXPECT_GE(median, 0.0) << figure;
+        EXPECT_LE(median, doc["frameTime"][(std::string(figure) + "P99Ms").c_str()].GetDouble()) << figure;
     }
-    EXPECT_LE(doc["frameTime"]["simMedianMs"].GetDouble(), doc["frameTime"]["simP99Ms"].GetDouble());
+    EXPECT_GT(doc["frameTime"]["observeMedianMs"].GetDouble(), 0.0);
 
     const auto& skipped = bot["skipped"].GetArray();
     const bool noHud = std::any_of(skipped.begin(), skipped.end(), [](const rapidjson::Value& v) {
@@ -50,6 +52,17 @@ TEST(BotProgram, PlaysNinetySecondsAgainstTheServerAndReportsProgress) {
     EXPECT_GT(doc["merges"].GetInt64(), 0);
     EXPECT_GT(doc["kills"].GetInt64(), 0);
     EXPECT_GT(bot["buys"].GetInt64(), 0);
+    EXPECT_EQ(bot["stalls"].GetInt64(), 0) << "a popup showed the bot no button";
+
+    // One record per level played, the first cleared, their game time within the run's.
+    const auto& levels = doc["levels"].GetArray();
+    ASSERT_GE(levels.Size(), 2u);
+    EXPECT_EQ(levels[0]["level"].GetInt(), 1);
+    EXPECT_TRUE(levels[0]["cleared"].GetBool());
+    EXPECT_GT(levels[0]["coinsGained"]["GAME_MONSTER"].GetInt64(), 0);
+    double seconds = 0;
+    for (const auto& level : levels) seconds += level["gameSeconds"].GetDouble();
+    EXPECT_LE(seconds, doc["gameSeconds"].GetDouble() + 0.01);
 }
 
 }  // namespace

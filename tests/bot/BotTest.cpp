@@ -93,6 +93,53 @@ TEST_F(BotOnTheBoard, SeesTheGradesOnTheTilesAndMergesEqualOnesByDragging) {
     EXPECT_GE(SoldiersOfGrade(3) + SoldiersOfGrade(4), 1);
 }
 
+TEST_F(BotOnTheBoard, IdleAnswersPopupsButNeverTouchesTheBoardOrBuys) {
+    for (int i = 0; i < 2; ++i) ASSERT_NE(manager->CreateSoldier(nullptr, 1, false), nullptr);
+    int yes = 0;
+    ASSERT_NE(MessagePop::ShowPop("?", "아니오", nullptr, "예", [&] { ++yes; }), nullptr);
+    auto bot = Bot::Attach(engine(), {.seed = 3, .policy = BotPolicy::Idle, .errandEverySeconds = 1});
+    StepSeconds(8.0);
+    EXPECT_EQ(yes, 1);
+    EXPECT_EQ(SoldiersOfGrade(1), 2);
+    EXPECT_EQ(bot->Stats().drags, 0);
+    EXPECT_EQ(bot->Stats().buys, 0);
+    EXPECT_EQ(bot->Stats().taps, 1);
+}
+
+TEST_F(BotOnTheBoard, LevelRecordsFollowTheLevelWithItsLedgerAndWall) {
+    RunRecorder recorder(engine());
+    Step();
+    const int level = dm->UserData().elv;
+    dm->AddCoin(100, CurrencyLocation::GAME_MONSTER);
+    dm->AddCoin(50, CurrencyLocation::GAME_MONSTER);
+    dm->UseCoin(30, CurrencyLocation::SPAWN_SOLDIER);
+    dm->UseCoin(500, CurrencyLocation::UPGRADE);
+    ASSERT_NE(manager->CreateSoldier(nullptr, 4, false), nullptr);
+    manager->Fence()->SetDamage(manager->Fence()->MaxHp() / 4, 0);
+    Step();
+    manager->StartNextLevel();
+    Step();
+    dm->AddCoin(7, CurrencyLocation::GAME_CLEAR);
+    Step();
+
+    const RunReport report = recorder.Report(nullptr);
+    ASSERT_EQ(report.levels.size(), 2u);
+    const LevelRecord& first = report.levels[0];
+    EXPECT_EQ(first.level, level);
+    EXPECT_TRUE(first.cleared);
+    EXPECT_EQ(first.coinsGained, (std::map<std::string, int64_t>{{"GAME_MONSTER", 150}}));
+    EXPECT_EQ(first.coinsSpent, (std::map<std::string, int64_t>{{"SPAWN_SOLDIER", 30}, {"UPGRADE", 500}}));
+    EXPECT_EQ(first.soldiersBought, 1);
+    EXPECT_EQ(first.topSoldierGrade, 4);
+    EXPECT_NEAR(first.lowestWallHpPercent, 75.0, 0.5);
+    EXPECT_NEAR(first.gameSeconds, 2.0 / 60.0, 1e-6);
+    const LevelRecord& now = report.levels[1];
+    EXPECT_EQ(now.level, level + 1);
+    EXPECT_FALSE(now.cleared);
+    EXPECT_EQ(now.coinsGained, (std::map<std::string, int64_t>{{"GAME_CLEAR", 7}}));
+    EXPECT_EQ(now.coinsHeld, dm->Coin());
+}
+
 TEST_F(BotOnTheBoard, AnswersAQuestionWithTheRightHandButtonByTapping) {
     int yes = 0, no = 0;
     ASSERT_NE(MessagePop::ShowPop("?", "아니오", [&] { ++no; }, "예", [&] { ++yes; }), nullptr);

@@ -181,6 +181,56 @@ TEST_F(EventTest, TouchesChangePhaseOncePerFrame) {
     EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vector2{9, 0}));
 }
 
+TEST_F(EventTest, TheMouseHoversWhereItMovesAndAMouseAtRestCastsNothing) {
+    Canvas* canvas = MakeCanvas();
+    GameObject* a = Box(canvas->gameObject(), "A", {0, 0}, {200, 200})->gameObject();
+    GameObject* b = Box(canvas->gameObject(), "B", {0, 0}, {200, 200})->gameObject();
+    ProbeOn(a);
+    ProbeOn(b);
+    b->SetActive(false);
+    Input::InjectMouseMove({360, 640});
+    Step();
+    EXPECT_EQ(log, std::vector<std::string>{"A:enter"});
+    a->SetActive(false);  // B now lies under the resting mouse: it hears of it when the mouse moves
+    b->SetActive(true);
+    Step(3);
+    EXPECT_EQ(log, std::vector<std::string>{"A:enter"});
+    Input::InjectMouseMove({361, 640});
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"A:enter", "B:enter"}));
+}
+
+// Raycasts from game code in the middle of a frame, before and after it opens a panel.
+class RaycastProbe : public Behaviour {
+public:
+    Weak<GameObject> panel;
+    std::vector<size_t> hits;
+    void Update() override {
+        hits.push_back(EventSystem::RaycastAll({360, 640}).size());
+        panel->SetActive(true);
+        hits.push_back(EventSystem::RaycastAll({360, 640}).size());
+    }
+};
+
+TEST_F(EventTest, RaycastsSeeTheTreeAsItIsAtTheCall) {
+    Canvas* canvas = MakeCanvas();
+    Box(canvas->gameObject(), "Back", {0, 0}, {300, 300});
+    GameObject* panel = Rect(canvas->gameObject(), "Panel", {0, 0}, {300, 300});
+    auto* group = panel->AddComponent<CanvasGroup>();
+    Box(panel, "Front", {0, 0}, {300, 300});
+    panel->SetActive(false);
+    auto* probe = GameObject::Create("Probe")->AddComponent<RaycastProbe>();
+    probe->panel = panel;
+    Step();
+    EXPECT_EQ(probe->hits, (std::vector<size_t>{1, 2}));
+    probe->SetEnabled(false);
+    // Between frames a field set by the game is seen by the next call.
+    group->blocksRaycasts = false;
+    EXPECT_EQ(EventSystem::RaycastAll({360, 640}).size(), 1u);
+    group->blocksRaycasts = true;
+    EXPECT_EQ(EventSystem::RaycastAll({360, 640}).size(), 2u);
+}
+
 TEST_F(EventTest, TheMouseIsTouchZero) {
     Input::InjectMouseButton(true, {100, 200});
     Step();

@@ -1,6 +1,8 @@
 // NetworkManager against the real game server: login state, saves and their codes, the version
 // answers and their reactions, the clock, the watch, the paced time retry and background/resume.
 #include <chrono>
+#include <functional>
+#include <utility>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include "engine/time/Time.h"
 #include "engine/scene/Scene.h"
 #include "net/RESTfulApi.h"
+#include "player/DataKinds.h"
+#include "server/DataKinds.h"
 
 namespace {
 
@@ -150,6 +154,37 @@ TEST_F(NetworkManagerTest, SaveSendsTheKindsInOrderAndReportsTheAnswersCode) {
         ASSERT_TRUE(Pump([&] { return done; }));
         EXPECT_EQ(state, NetworkState::ERROR);
         EXPECT_EQ(code, c.want);
+    }
+}
+
+TEST_F(NetworkManagerTest, EveryKindIsWrappedAsItsBuilderWritesItAndInTheServersOrder) {
+    LoadShippedDocument();
+    LoginGuest(base::NewUuid());
+    dm->CreateAllData(net->uid);
+    dm->UserData().elv = 23;
+    dm->Heroes()[0].lv = 4;
+    dm->PurchaseRecords().push_back({"zrn_shop_jewel_1", "2026-01-02"});
+    // The save path hands over each kind as it stored it; the bytes must be the builders'.
+    const std::pair<DataType, std::function<std::string()>> builders[] = {
+        {DataType::User, [&] { return base::ToJson(net->GetUserRequest()); }},
+        {DataType::Time, [&] { return base::ToJson(net->GetTimeRequest()); }},
+        {DataType::Hero, [&] { return base::ToJson(net->GetHeroRequest()); }},
+        {DataType::SoldierInfo, [&] { return base::ToJson(net->GetSoldierInfoRequest()); }},
+        {DataType::Upgrade, [&] { return base::ToJson(net->GetUpgradeRequest()); }},
+        {DataType::Record, [&] { return base::ToJson(net->GetRecordRequest()); }},
+        {DataType::LevelReward, [&] { return base::ToJson(net->GetLevelRewardRequest()); }},
+        {DataType::TimeReward, [&] { return base::ToJson(net->GetTimeRewardRequest()); }},
+        {DataType::DailyMission, [&] { return base::ToJson(net->GetDailyMissionRequest()); }},
+        {DataType::DailyShop, [&] { return base::ToJson(net->GetDailyShopRequest()); }},
+        {DataType::PurchaseRecord, [&] { return base::ToJson(net->GetPurchaseRecordRequest()); }},
+    };
+    ASSERT_EQ(std::size(builders), DataKinds().size());
+    ASSERT_EQ(DataKinds().size(), server::kDataKinds.size());
+    for (size_t i = 0; i < DataKinds().size(); ++i) {
+        const DataKind& kind = DataKinds()[i];
+        EXPECT_EQ(kind.flag, builders[i].first) << i;
+        EXPECT_EQ(kind.wireName, server::kDataKinds[i].category) << i;
+        EXPECT_EQ(net->GetSaveRequest(kind.flag).text, builders[i].second()) << kind.wireName;
     }
 }
 

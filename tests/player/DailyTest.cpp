@@ -48,7 +48,7 @@ protected:
     /// Every kind list sent to the server, in order.
     std::vector<std::vector<DataType>>& CaptureServerSaves() {
         PlayerHooks::Get().serverReady = [] { return true; };
-        PlayerHooks::Get().saveDataAll = [this](const std::vector<DataType>& kinds, auto) { sent.push_back(kinds); };
+        PlayerHooks::Get().saveDataAll = [this](std::vector<SavedKind> kinds, auto) { sent.push_back(FlagsOf(kinds)); };
         return sent;
     }
     std::vector<std::vector<DataType>> sent;

@@ -17,8 +17,8 @@ protected:
         dm->CreateAllData(3);
         PlayerHooks& hooks = PlayerHooks::Get();
         hooks.serverReady = [] { return true; };
-        hooks.saveDataAll = [this](const std::vector<DataType>& kinds, auto) {
-            saves.push_back(kinds);
+        hooks.saveDataAll = [this](std::vector<SavedKind> kinds, auto) {
+            saves.push_back(FlagsOf(kinds));
             buffsAtSave.push_back(dm->TimeData());
         };
         hooks.refreshGameUI = [this] { ++refreshes; };

@@ -53,7 +53,7 @@ protected:
         hooks.showShop = [this](int tab) { shopTabs.push_back(tab); };
         hooks.showNewHero = [this](int id, bool isNew) { arrivals.push_back({id, isNew}); };
         hooks.serverReady = [] { return true; };
-        hooks.saveDataAll = [this](const std::vector<DataType>& kinds, auto) { saves.push_back(kinds); };
+        hooks.saveDataAll = [this](std::vector<SavedKind> kinds, auto) { saves.push_back(FlagsOf(kinds)); };
     }
     HeroData& Owned(int id, int lv) {
         HeroData& hero = *dm->GetHero(id);

@@ -18,9 +18,9 @@ protected:
     }
     void ServerOnline() {
         PlayerHooks::Get().serverReady = [] { return true; };
-        PlayerHooks::Get().saveDataAll = [this](const std::vector<DataType>& kinds,
+        PlayerHooks::Get().saveDataAll = [this](std::vector<SavedKind> kinds,
                                                 std::function<void(int, int)> onResult) {
-            sent.push_back(kinds);
+            sent.push_back(FlagsOf(kinds));
             results.push_back(std::move(onResult));
         };
     }

@@ -246,6 +246,7 @@ TEST_P(ApiTest, SaveRefusesBadRequestsAndStoresNothing) {
         {"data_list not a list", Base(R"(,"data_list":{})"), 400},
         {"nested deeper than 64", depth65, 400},
         {"not JSON", "{\"data_list\":[", 400},
+        {"invalid UTF-8", SaveBody(good + "," + Entry("time", "{\"x\":\"\xC3\x28\"}")), 400},
         {"over 1 MiB", SaveBody(Entry("user", "{\"pad\":\"" + std::string(1 << 20, 'x') + "\"}")), 413},
     };
     for (const auto& c : cases) {
@@ -361,6 +362,16 @@ TEST_P(ApiTest, NicknamesAreCheckedAndUniqueWithoutRegardToCase) {
         {"b", "bad\\u0007name", 400, 400},
         {"b", "tab\\tname", 400, 400},
         {"b", "c1\\u0085", 400, 400},
+        // Look-alikes and invisible characters.
+        {"b", "ＡＤＭＩＮ", 200, 60003},                  // full-width letters
+        {"b", "ｇｍ", 200, 60003},
+        {"b", "ad\u200Bmin", 400, 400},               // zero-width space
+        {"b", "\u202Enimda", 400, 400},               // right-to-left override
+        {"b", "ad\u2066min", 400, 400},               // bidi isolate
+        {"b", "\u3164", 400, 400},                    // Hangul filler, renders as nothing
+        {"b", "   ", 200, 60002},                     // blank
+        {"b", "\u3000\u00A0", 200, 60002},             // ideographic and no-break spaces
+        {"b", "ＨＥＲＯ", 200, 60001},                  // a's name in full-width letters
     };
     for (const auto& c : cases) {
         Reply r = client_->Post("users/nickname/save", Base(R"(,"nickname":")" + c.name + "\""),
@@ -520,12 +531,38 @@ TEST_P(ApiTest, TwoServersOnOneDatabaseServeTheSamePlayers) {
     std::string newer = other.Login("guest-A", "phone-2");
     EXPECT_EQ(Lobby(token).Code(), 70000);
     EXPECT_EQ(Lobby(newer).Code(), 200);
+    // Ranks count rows written through either server.
+    auto rank = [&](ApiClient& c, const std::string& t, int score) {
+        Reply r = c.Post("rankings", Base(R"(,"key":"level","score":)" + std::to_string(score) + R"(,"data":[1])"), t);
+        return r.Data()["myInfo"]["rank"].GetInt();
+    };
+    std::string c1 = client_->Login("guest-C", "d"), d1 = other.Login("guest-D", "d");
+    EXPECT_EQ(rank(*client_, c1, 10), 1);
+    EXPECT_EQ(rank(other, d1, 20), 1);
+    EXPECT_EQ(rank(*client_, c1, 10), 2);
+    EXPECT_EQ(rank(other, d1, 5), 2);
+    EXPECT_EQ(rank(*client_, c1, 10), 1);
     store_->SetMaintenance(true);
     EXPECT_EQ(other.Post("version", Base()).Data()["status"].GetInt(), 3);
 }
 
+TEST_P(ApiTest, PooledConnectionsLostWithTheDatabaseAreReplacedWithoutFailingARequest) {
+    if (GetParam() != "postgres") GTEST_SKIP() << "SQLite has no connections to lose";
+    std::string token = client_->Login("guest-A", "dev");
+    ASSERT_EQ(client_->Post("users/data/save", SaveBody(Entry("user", R"({"coin":1})")), token).Code(), 200);
+    // What a database restart does to every pooled connection.
+    pqxx::connection admin(url_);
+    pqxx::nontransaction w(admin);
+    w.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+           "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    EXPECT_EQ(client_->Post("users/data/save", SaveBody(Entry("user", R"({"coin":2})")), token).Code(), 200);
+    EXPECT_EQ(LobbyData(token), R"({"user":{"coin":2}})");
+    EXPECT_EQ(client_->Get("/readyz").status, 200);
+}
+
 TEST_P(ApiTest, ConcurrentLoginsAndSavesOfOneAccountStayConsistent) {
-    // Logins from two devices race saves; a save is either accepted or answered 70000.
+    // Logins from two devices race saves and nickname changes (which lock the account row a
+    // login locks too); each write is either accepted or answered 70000, never failed.
     std::string token = client_->Login("guest-A", "phone-0");
     std::atomic<int> accepted{0}, superseded{0}, failed{0};
     std::vector<std::thread> threads;
@@ -533,20 +570,22 @@ TEST_P(ApiTest, ConcurrentLoginsAndSavesOfOneAccountStayConsistent) {
         threads.emplace_back([&, t] {
             ApiClient c(server_->port);
             std::string mine = c.Login("guest-A", "phone-" + std::to_string(t % 2));
-            for (int i = 0; i < 15; ++i) {
-                Reply r = c.Post("users/data/save", SaveBody(Entry("user", R"({"coin":)" + std::to_string(i) + "}")),
-                                 mine);
+            for (int i = 0; i < 30; ++i) {
+                Reply r = i % 2 == 0 ? c.Post("users/data/save",
+                                              SaveBody(Entry("user", R"({"coin":)" + std::to_string(i) + "}")), mine)
+                                     : c.Post("users/nickname/save",
+                                              Base(R"(,"nickname":"name)" + std::to_string(t) + "\""), mine);
                 if (r.Code() == 200) ++accepted;
                 else if (r.Code() == 70000) ++superseded;
                 else ++failed;
-                if (i % 5 == 4) mine = c.Login("guest-A", "phone-" + std::to_string(t % 2));
+                mine = i % 3 == 2 ? c.Login("guest-A", "phone-" + std::to_string(t % 2)) : mine;
             }
         });
     }
     for (auto& th : threads) th.join();
     EXPECT_EQ(failed, 0);
     EXPECT_GT(accepted, 0);
-    EXPECT_EQ(accepted + superseded, 60);
+    EXPECT_EQ(accepted + superseded, 120);
 }
 
 TEST_P(ApiTest, MigrationsRunOnceAndANewerSchemaIsRefused) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "TestSupport.h"
+#include "server/Store.h"
 
 using namespace servertest;
 
@@ -196,6 +197,42 @@ TEST(ServerProcess, AdminCommandsActOnTheDatabase) {
     EXPECT_EQ(admin({"maintenance", "off"}), 0);
     EXPECT_EQ(admin({"min-version", "0"}), 0);
     EXPECT_EQ(c.Post("version", Base()).Data()["status"].GetInt(), 0);
+
+    // An online backup of the serving database is a database of its own.
+    const auto copy = dir.Path() / "backup.db";
+    EXPECT_EQ(admin({"backup", copy.string()}), 0);
+    EXPECT_EQ(server::OpenStore("sqlite:" + copy.string())->LoadSettings().specVersion, 1);
+}
+
+TEST(ServerProcess, NeedsADatabaseAndExplainsBadNumbers) {
+    TempDir dir;
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), ServerBinary());
+        Process p(args, dir.Path() / "out", dir.Path() / "err");
+        auto code = p.Wait(30);
+        return code ? *code : -1;
+    };
+    // Without --db nothing is created in the working directory.
+    ::unsetenv("VARNHOLD_DB_URL");
+    EXPECT_EQ(run({"--listen", "127.0.0.1:0"}), 2);
+    EXPECT_EQ(run({"admin", "show"}), 2);
+    EXPECT_FALSE(std::filesystem::exists("server.db"));
+    EXPECT_NE(ReadFile(dir.Path() / "err").find("VARNHOLD_DB_URL"), std::string::npos);
+
+    const std::string db = "sqlite:" + (dir.Path() / "s.db").string();
+    EXPECT_NE(run({"admin", "min-version", "12x", "--db", db}), 0);
+    EXPECT_NE(run({"admin", "min-version", "99999999999", "--db", db}), 0);
+    EXPECT_NE(run({"--db", db, "--threads", "many"}), 0);
+    const std::string err = ReadFile(dir.Path() / "err");
+    EXPECT_NE(err.find("min-version: expected a whole number"), std::string::npos) << err;
+    EXPECT_NE(err.find("--threads: expected a whole number"), std::string::npos) << err;
+    EXPECT_EQ(err.find("stoi"), std::string::npos) << err;
+
+    // The URL may come from the environment instead of the command line.
+    ::setenv("VARNHOLD_DB_URL", db.c_str(), 1);
+    EXPECT_EQ(run({"admin", "min-version", "7"}), 0);
+    ::unsetenv("VARNHOLD_DB_URL");
+    EXPECT_EQ(server::OpenStore(db)->LoadSettings().minVersion, 7);
 }
 
 }  // namespace

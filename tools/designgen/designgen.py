@@ -32,7 +32,7 @@ CONFIG = {
     10021: 1000,    # MAX_SPAWN_VALUE: the spawn price stops growing after this many grade-units bought
     10022: 100000,  # MAX_MONSTER_SKILL: the kill reward stops growing after this many kills
     10023: 0.1,     # SPAWN_PRICE_RATE: price multiplier step per grade-unit bought (x101 at the cap)
-    10024: 0.5,     # SPAWN_UP_PRICE_RATE: extra price factor per spawn grade
+    10024: 1.0,     # SPAWN_UP_PRICE_RATE: extra price factor per spawn grade
     10025: 1.0,     # LEVEL_CLEAR_REWARD_RATE: clear coins = rate * L * (L + 1) + 1000
     10026: 1.0,     # MONSTER_REWARD_RATE: kill coins = rate * kills / 100 + 100
     10031: 50,      # SKILL_PRICE_HALF_SPAWN: gems for the half-price boost
@@ -45,16 +45,16 @@ CONFIG = {
 
 SOLDIERS = [
     (10, 1.0, 20, 0, 2),
-    (22, 1.0, 20, 200, 5),
-    (48, 1.0, 22, 500, 10),
-    (105, 0.9, 22, 1000, 20),
-    (230, 0.9, 24, 2500, 40),
-    (510, 0.9, 24, 5000, 80),
-    (1100, 0.8, 26, 10000, 150),
-    (2400, 0.8, 26, 25000, 300),
-    (5300, 0.8, 28, 50000, 500),
-    (11700, 0.7, 30, 100000, 800),
-    (17500, 0.6, 30, 200000, 1000),  # elite, grade 10
+    (20, 1.0, 20, 100, 5),
+    (40, 1.0, 22, 150, 10),
+    (80, 0.9, 22, 200, 20),
+    (160, 0.9, 24, 300, 40),
+    (320, 0.9, 24, 400, 80),
+    (640, 0.8, 26, 500, 150),
+    (1280, 0.8, 26, 700, 300),
+    (2560, 0.8, 28, 900, 500),
+    (5120, 0.7, 30, 1200, 800),
+    (7700, 0.6, 30, 1500, 1000),  # elite, grade 10
 ]
 
 # ---- heroes -----------------------------------------------------------------------------------------------
@@ -62,9 +62,9 @@ SOLDIERS = [
 # Base combat values by grade: atk, def, hp, a_speed, a_range, p_speed, m_speed. The hero level adds a
 # tenth of the base per level.
 HERO_BASE = {
-    3: (600, 40, 1500, 1.5, 20.0, 25.0, 3.0),
-    4: (1500, 80, 3200, 1.4, 21.0, 27.0, 3.0),
-    5: (3500, 160, 7000, 1.3, 22.0, 30.0, 3.0),
+    3: (150, 40, 1500, 1.5, 20.0, 25.0, 3.0),
+    4: (500, 80, 3200, 1.4, 21.0, 27.0, 3.0),
+    5: (1500, 160, 7000, 1.3, 22.0, 30.0, 3.0),
 }
 # Pick weight inside a grade; gacha 0 marks the login-event heroes, which draws never give.
 HEROES = [
@@ -97,31 +97,33 @@ HEROES = [
 
 # One skill per hero: type, target type, target_count, range, cooltime, delay, value, value_lv.
 # Attack skills deal (value + value_lv * skill level) times the hero's attack to every monster hit;
-# soldier skills raise soldiers by, or create soldiers of, floor(value + value_lv * skill level).
+# soldier skills raise soldiers by, or create soldiers of, floor(value + value_lv * skill level). Soldier
+# skills charge slowly: every soldier they make or raise is worth more than a free soldier, and the hero
+# a player draws first should not decide how far the player gets.
 SKILLS = {
     10001: ("ATTACK", "FRONT", 0, 6.0, 12, 0.3, 2.0, 0.2),
     10002: ("ATTACK", "SINGLE", 1, 3.0, 8, 0.2, 4.0, 0.4),
     10003: ("ATTACK", "CIRCLE_RANGE", 0, 3.0, 12, 0.5, 1.8, 0.2),
     10004: ("ATTACK", "VERTICAL", 0, 3.0, 12, 0.4, 2.5, 0.25),
     10005: ("ATTACK", "ALL", 0, 3.0, 20, 0.8, 1.2, 0.12),
-    10006: ("SOLDIER_UP", "ALL", 0, 3.0, 45, 0.5, 1.0, 0.1),
+    10006: ("SOLDIER_UP", "ALL", 0, 3.0, 90, 0.5, 1.0, 0.1),
     10101: ("ATTACK", "HORIZONTAL", 0, 3.0, 10, 0.3, 2.2, 0.22),
-    10102: ("SOLDIER_NEW", "SINGLE", 2, 3.0, 30, 0.5, 1.0, 0.2),
-    10103: ("SOLDIER_UP", "SINGLE", 2, 3.0, 30, 0.5, 1.0, 0.1),
+    10102: ("SOLDIER_NEW", "SINGLE", 2, 3.0, 60, 0.5, 1.0, 0.2),
+    10103: ("SOLDIER_UP", "SINGLE", 2, 3.0, 60, 0.5, 1.0, 0.1),
     10104: ("ATTACK", "SINGLE", 1, 3.0, 8, 0.2, 4.5, 0.45),
     10105: ("ATTACK", "CIRCLE_RANGE", 0, 4.0, 14, 0.5, 2.4, 0.24),
     10106: ("ATTACK", "ALL", 0, 3.0, 18, 0.8, 2.0, 0.2),
     10201: ("ATTACK", "HORIZONTAL", 0, 2.5, 10, 0.3, 1.8, 0.18),
     10202: ("ATTACK", "FRONT", 0, 5.0, 12, 0.3, 2.2, 0.22),
-    10203: ("SOLDIER_UP", "SINGLE", 3, 3.0, 35, 0.5, 1.0, 0.1),
-    10204: ("SOLDIER_NEW", "SINGLE", 1, 3.0, 30, 0.5, 2.0, 0.15),
+    10203: ("SOLDIER_UP", "SINGLE", 3, 3.0, 70, 0.5, 1.0, 0.1),
+    10204: ("SOLDIER_NEW", "SINGLE", 1, 3.0, 60, 0.5, 2.0, 0.15),
     10205: ("ATTACK", "CROSS", 0, 4.0, 14, 0.5, 3.0, 0.3),
     10206: ("ATTACK", "SINGLE", 1, 3.0, 7, 0.2, 5.0, 0.5),
     10301: ("ATTACK", "VERTICAL", 0, 2.5, 12, 0.4, 2.0, 0.2),
-    10302: ("SOLDIER_NEW", "SINGLE", 3, 3.0, 40, 0.5, 1.0, 0.15),
+    10302: ("SOLDIER_NEW", "SINGLE", 3, 3.0, 80, 0.5, 1.0, 0.15),
     10303: ("ATTACK", "CROSS", 0, 3.0, 14, 0.5, 2.4, 0.24),
     10304: ("ATTACK", "CIRCLE_RANGE", 0, 2.5, 10, 0.4, 1.6, 0.16),
-    10305: ("SOLDIER_UP", "SINGLE", 4, 3.0, 40, 0.5, 1.0, 0.12),
+    10305: ("SOLDIER_UP", "SINGLE", 4, 3.0, 80, 0.5, 1.0, 0.12),
     10306: ("ATTACK", "CROSS", 0, 5.0, 15, 0.5, 3.5, 0.35),
 }
 # Skill-level price per level by hero grade (coins); the popup charges price_lv * n(n+1)/2.
@@ -134,18 +136,18 @@ SKILL_PRICE = {3: 2000, 4: 5000, 5: 12000}
 # battle the player's level multiplies all three by 1 + lv / 10, and each pass over the 600 levels
 # multiplies them again (and the monster count by one half more).
 MONSTER_KINDS = {
-    "grunt": (50, 20, 0, 1.5, 1.0, 1.2, 0.0),
-    "runner": (30, 12, 0, 1.0, 1.0, 2.2, 0.0),
-    "brute": (140, 45, 4, 2.0, 1.2, 0.8, 0.05),
-    "slinger": (40, 30, 0, 2.2, 6.0, 1.0, 0.0),
+    "grunt": (1500, 50, 0, 1.5, 1.0, 1.2, 0.0),
+    "runner": (900, 30, 0, 1.0, 1.0, 2.2, 0.0),
+    "brute": (5600, 120, 10, 2.0, 1.2, 0.8, 0.05),
+    "slinger": (1300, 70, 0, 2.2, 6.0, 1.0, 0.0),
 }
 HP_GROWTH = 1.8
 ATK_GROWTH = 1.5
 DEF_GROWTH = 1.15
 # Bosses 31001 ... 31005, one per episode (the last episode brings them back in pairs): hp and atk
 # grow like the normal monsters', def stays low because the level factor already multiplies it.
-BOSS_BASE = (3000, 150)  # hp, atk of the first boss
-BOSS_DEF = {31001: 4, 31002: 5, 31003: 6, 31004: 7, 31005: 8}
+BOSS_BASE = (32000, 150)  # hp, atk of the first boss
+BOSS_DEF = {31001: 10, 31002: 12, 31003: 14, 31004: 16, 31005: 18}
 BOSS_MOTION = {  # a_speed, a_range, m_speed, criRate
     31001: (2.5, 1.5, 0.7, 0.05),
     31002: (2.5, 1.5, 0.7, 0.05),
@@ -169,6 +171,22 @@ EPISODE_LENGTH = 100  # levels per episode
 DATA_LEVELS = 50      # authored data levels per episode
 REPEAT_FROM = 21      # levels past the authored ones repeat data levels 21 ... 50 (a multiple of ten
                       # long and starting at a level ending in 1, so bosses stay on tenth levels)
+
+
+# Spawn schedule: a data level d sends its monsters over SPAWN_SPAN + SPAN_PER_LEVEL * d seconds, a
+# boss level over BOSS_SPAN times that and BOSS_EXTRA more, so clear times grow with the level and a
+# boss level takes longest.
+SPAWN_SPAN = 40.0
+SPAN_PER_LEVEL = 0.8
+BOSS_SPAN = 1.8
+BOSS_EXTRA = 15.0
+
+
+def grunts(d):
+    """Grunts of data level d: the crowd thickens quickly up to data level 20, then about as fast as
+    its arrival span grows, so the level factor alone carries the climb after the first defeats."""
+    ramp = min(d, 20)
+    return 6 + ramp + ramp * ramp // 30 + (d - ramp) * 3 // 2
 
 
 def monster_id(episode, kind):
@@ -269,17 +287,18 @@ def monster_rows():
 
 def upgrade_rows():
     # id, order, value, type, value_type, inc_value, max_lv, price, price_type, inc_price.
-    # The first purchase costs price - inc_price, so price is never below inc_price.
+    # The first purchase costs price - inc_price, so price is never below inc_price. The wall's three
+    # come first on the page: they are what a player short of coins should see.
     spec = [
-        (40001, 1, 0.0, "BATTLE", "PERCENT", 0.005, 20, 10000, "COIN", 5000),
-        (40002, 2, 0.0, "BATTLE", "PERCENT", 0.005, 20, 8000, "COIN", 4000),
-        (40003, 3, 0.0, "BATTLE", "PERCENT", 0.005, 20, 40000, "COIN", 20000),
+        (40001, 7, 0.0, "BATTLE", "PERCENT", 0.005, 20, 10000, "COIN", 5000),
+        (40002, 8, 0.0, "BATTLE", "PERCENT", 0.005, 20, 8000, "COIN", 4000),
+        (40003, 9, 0.0, "BATTLE", "PERCENT", 0.005, 20, 40000, "COIN", 20000),
         (40004, 4, 0.0, "BATTLE", "PERCENT", 0.01, 10, 100, "JEWEL", 50),
         (40005, 5, 0.0, "BATTLE", "PERCENT", 0.01, 10, 80, "JEWEL", 40),
         (40006, 6, 0.0, "BATTLE", "PERCENT", 0.01, 10, 200, "JEWEL", 100),
-        (40101, 7, 0.0, "BATTLE", "PERCENT", 0.5, 200, 3000, "COIN", 1500),
-        (40102, 8, 0.0, "BATTLE", "PERCENT", 0.1, 200, 4000, "COIN", 2000),
-        (40103, 9, 0.0, "BATTLE", "PERCENT", 0.2, 10, 20000, "COIN", 10000),
+        (40101, 1, 0.0, "BATTLE", "PERCENT", 0.5, 200, 600, "COIN", 300),
+        (40102, 2, 0.0, "BATTLE", "PERCENT", 0.1, 200, 800, "COIN", 400),
+        (40103, 3, 0.0, "BATTLE", "PERCENT", 0.2, 10, 20000, "COIN", 10000),
     ]
     rows = []
     for uid, order, value, utype, vtype, inc, max_lv, price, ptype, inc_price in spec:
@@ -462,27 +481,32 @@ def level_rows():
         for d in range(1, DATA_LEVELS + 1):
             reward = "COIN" if d % 10 == 0 else "JEWEL" if d % 10 == 5 else "NONE"
             waves = []
+            span = SPAWN_SPAN + SPAN_PER_LEVEL * d  # seconds over which the level's monsters arrive
+
+            def spread(kind, delay, count, length):
+                waves.append((kind, delay, round(length / count, 2), count))
+
             if d % 10 == 0:
-                escorts = 2 + d // 10
-                waves.append(("grunt", 1.0, 1.5, escorts))
+                span = span * BOSS_SPAN + BOSS_EXTRA
+                spread("grunt", 1.0, 5 + d // 4, span)
                 if d >= 20:
-                    waves.append(("slinger", 4.0, 2.0, 1 + d // 20))
+                    spread("slinger", 6.0, 1 + d // 12, span - 6.0)
+                boss_at = round(span * 0.4, 1)
                 if e <= len(bosses):
-                    waves.append((bosses[e - 1], 8.0, 0.0, 1))
+                    waves.append((bosses[e - 1], boss_at, 0.0, 1))
                 else:
                     # The last episode brings back the earlier tyrants, two at a time.
                     first = (d // 10 - 1) % len(bosses)
-                    waves.append((bosses[first], 8.0, 0.0, 1))
-                    waves.append((bosses[(first + 2) % len(bosses)], 14.0, 0.0, 1))
+                    waves.append((bosses[first], boss_at, 0.0, 1))
+                    waves.append((bosses[(first + 2) % len(bosses)], boss_at + 6.0, 0.0, 1))
             else:
-                size = 3 + d // 4 + (e - 1) // 2
-                waves.append(("grunt", 1.0, 2.0, size))
+                spread("grunt", 1.0, grunts(d) + (e - 1) // 2, span)
                 if d >= 3:
-                    waves.append(("runner", 4.0 + size * 0.5, 1.2, 1 + d // 6))
+                    spread("runner", 8.0, 1 + d // 3, span - 8.0)
                 if d >= 6:
-                    waves.append(("brute", 10.0, 3.0, 1 + d // 12))
+                    spread("brute", 12.0, 1 + d // 6, span - 12.0)
                 if d >= 12:
-                    waves.append(("slinger", 7.0, 2.5, 1 + d // 15))
+                    spread("slinger", 10.0, 1 + d // 8, span - 10.0)
             for m, delay, interval, repeat in waves:
                 mid = m if isinstance(m, int) else monster_id(e, m)
                 rows.append({"id": next_id, "e_id": eid, "level": d, "m_id": mid, "delay": delay,

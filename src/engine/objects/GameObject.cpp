@@ -72,6 +72,8 @@ GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)),
     components_.push_back(std::make_unique<Transform>());
     transform_ = static_cast<Transform*>(components_.front().get());
     transform_->gameObject_ = this;
+    transform_->classKey_ = detail::TypeKey<Transform>();
+    Lifecycle::Enlist(*transform_);
 }
 
 GameObject::~GameObject() {
@@ -129,10 +131,11 @@ void GameObject::SetActive(bool active) {
     bool before = activeInHierarchy();
     activeSelf_ = active;
     bool after = activeInHierarchy();
+    Lifecycle::Changed();
     if (before != after) Lifecycle::Refresh(*this, after);
 }
 
-RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+RectTransform* GameObject::rectTransform() const { return detail::ComponentAs<RectTransform>(transform_); }
 
 GameObject* GameObject::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
@@ -199,8 +202,10 @@ Component* GameObject::AddComponent(std::string_view typeName) {
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, uint8_t tickMask) {
     component->gameObject_ = this;
-    auto* b = dynamic_cast<Behaviour*>(component.get());
+    auto* b = detail::ComponentAs<Behaviour>(component.get());
     if (b != nullptr) b->tickMask_ = tickMask;
+    Lifecycle::Enlist(*component);
+    Lifecycle::Changed();
     components_.push_back(std::move(component));
     if (b != nullptr && activeInHierarchy()) Lifecycle::Sync(*b);
 }
@@ -210,10 +215,14 @@ void GameObject::MakeRectTransform() {
     auto rt = std::make_unique<RectTransform>();
     Transform* old = transform_;
     rt->gameObject_ = this;
+    rt->classKey_ = detail::TypeKey<RectTransform>();
     rt->localRotation_ = old->localRotation_;
     rt->localScale_ = old->localScale_;
     rt->SetLocalPosition(old->localPosition_);
     old->destroying_ = true;
+    Lifecycle::Delist(*old);
+    Lifecycle::Enlist(*rt);
+    Lifecycle::Changed();
     old->ReleaseHandle();
     auto& s = S();
     s.graveComponents.push_back(std::move(components_.front()));
@@ -303,6 +312,30 @@ void DontDestroyOnLoad(GameObject* object) {
 }
 
 namespace detail {
+
+uint32_t NextTypeKey() {
+    static uint32_t next = 0;
+    return ++next;
+}
+
+void LearnCast(uint32_t classKey, uint32_t targetKey, int32_t offset) {
+    if (castTable.size() <= classKey) castTable.resize(classKey + 1);
+    auto& row = castTable[classKey];
+    if (row.size() <= targetKey) row.resize(targetKey + 1, kCastUnknown);
+    row[targetKey] = offset;
+}
+
+uint64_t HierarchyVersion() { return S().hierarchyVersion; }
+
+uint64_t FrameStepSerial() {
+    auto& s = S();
+    return s.inFrame ? s.frameStep : 0;
+}
+
+std::vector<Component*> FindLive(bool (*isA)(Component*), bool includeInactive) {
+    return Lifecycle::FindLive(isA, includeInactive);
+}
+
 std::vector<GameObject*> AllRoots() {
     auto& s = S();
     std::vector<GameObject*> out;

@@ -46,6 +46,16 @@ class GameObject;
 namespace detail {
 /// Every root object of the loaded scenes (active scene first, then the persistent root).
 std::vector<GameObject*> AllRoots();
+/// Live components of the loaded scenes whose class `isA` accepts (asked once per class), in
+/// hierarchy order: the engine keeps a list of the live components of each class, so this
+/// costs what it finds, not the size of the scene.
+std::vector<Component*> FindLive(bool (*isA)(Component*), bool includeInactive);
+/// Changes whenever an object is created, destroyed, moved, activated or deactivated, or a
+/// component is added, removed, enabled or disabled. Caches of what the tree shows key on it.
+uint64_t HierarchyVersion();
+/// Changes at every step of a frame (input, physics, Start, Update, ...); 0 between frames.
+/// A cache of values the game may set freely (alphas, sorting orders) lives at most one step.
+uint64_t FrameStepSerial();
 }
 
 class GameObject final : public Object {
@@ -146,6 +156,7 @@ private:
     Scene* scene_ = nullptr;         // the scene that owns the root of this subtree
     GameObject* parent_ = nullptr;   // owner of this object; nullptr at a scene root
     Transform* transform_ = nullptr; // components_[0]
+    uint32_t hierarchyOrder_ = 0;    // pre-order position over the loaded scenes (FindLive)
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
 };
@@ -213,6 +224,7 @@ T* GameObject::AddComponent(Args&&... args) {
         if (!Usable("AddComponent")) return nullptr;
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        component->classKey_ = detail::TypeKey<T>();
         AttachComponent(std::move(component), detail::TickMaskOf<T>());
         return raw;
     }
@@ -222,7 +234,7 @@ template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
         if (c->destroying_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -232,7 +244,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
         if (c->destroying_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     }
     return out;
 }
@@ -242,7 +254,7 @@ void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, b
     if (destroying_ || (!includeInactive && !activeInHierarchy())) return;
     for (const auto& c : components_) {
         if (c->destroying_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = detail::ComponentAs<T>(c.get())) {
             out.push_back(t);
             if (firstOnly) return;
         }
@@ -299,20 +311,18 @@ T* Component::GetComponentInParent(bool includeInactive) const {
 
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
+    std::vector<Component*> found =
+        detail::FindLive([](Component* c) { return detail::ComponentAs<T>(c) != nullptr; }, includeInactive);
     std::vector<T*> out;
-    for (GameObject* root : detail::AllRoots()) {
-        auto part = root->GetComponentsInChildren<T>(includeInactive);
-        out.insert(out.end(), part.begin(), part.end());
-    }
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(detail::ComponentAs<T>(c));
     return out;
 }
 
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
-    for (GameObject* root : detail::AllRoots()) {
-        if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
-    }
-    return nullptr;
+    std::vector<T*> all = FindObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
 }
 
 }  // namespace engine

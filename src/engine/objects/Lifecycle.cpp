@@ -26,7 +26,7 @@ void CollectPostOrder(GameObject& go, std::vector<GameObject*>& out) {
 std::vector<Weak<Behaviour>> Behaviours(const GameObject& go) {
     std::vector<Weak<Behaviour>> out;
     for (const auto& c : go.components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.emplace_back(b);
+        if (auto* b = ComponentAs<Behaviour>(c.get())) out.emplace_back(b);
     }
     return out;
 }
@@ -34,6 +34,11 @@ std::vector<Weak<Behaviour>> Behaviours(const GameObject& go) {
 constexpr uint8_t kBits[3] = {1, 2, 4};
 
 }  // namespace
+
+void Lifecycle::NumberPreOrder(GameObject& go, uint32_t& next) {
+    go.hierarchyOrder_ = next++;
+    for (auto& child : go.children_) NumberPreOrder(*child, next);
+}
 
 void Lifecycle::Sync(Behaviour& b) {
     GameObject* go = b.gameObject_;
@@ -49,6 +54,7 @@ void Lifecycle::Sync(Behaviour& b) {
     auto& s = S();
     if (want && !b.enabledState_) {
         b.enabledState_ = true;
+        Changed();
         for (int i = 0; i < 3; ++i) {
             if ((b.tickMask_ & kBits[i]) && !(b.listed_ & kBits[i])) {
                 s.ticks[i].emplace_back(&b);
@@ -62,6 +68,7 @@ void Lifecycle::Sync(Behaviour& b) {
         Call([&] { b.OnEnable(); });
     } else if (!want && b.enabledState_) {
         b.enabledState_ = false;
+        Changed();
         for (int i = 0; i < 3; ++i) {
             if (b.listed_ & kBits[i]) s.ticksDirty[i] = true;
         }
@@ -105,7 +112,7 @@ void Lifecycle::TeardownObject(GameObject& root) {
     for (GameObject* go : order) go->destroying_ = true;
     for (GameObject* go : order) {
         for (size_t i = 0; i < go->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+            auto* b = ComponentAs<Behaviour>(go->components_[i].get());
             if (b == nullptr || !b->enabledState_) continue;
             b->enabledState_ = false;
             for (int k = 0; k < 3; ++k) {
@@ -116,18 +123,19 @@ void Lifecycle::TeardownObject(GameObject& root) {
     }
     for (GameObject* go : order) {
         for (size_t i = 0; i < go->components_.size(); ++i) {
-            if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get())) s.routines.StopAll(*b);
+            if (auto* b = ComponentAs<Behaviour>(go->components_[i].get())) s.routines.StopAll(*b);
         }
     }
     for (GameObject* go : order) {
         for (size_t i = 0; i < go->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+            auto* b = ComponentAs<Behaviour>(go->components_[i].get());
             if (b != nullptr && b->awoken_) Call([&] { b->OnDestroy(); });
         }
     }
     for (GameObject* go : order) {
         for (auto& c : go->components_) {
             c->destroying_ = true;
+            Delist(*c);
             c->ReleaseHandle();
         }
         go->ReleaseHandle();
@@ -137,13 +145,13 @@ void Lifecycle::TeardownObject(GameObject& root) {
 
 void Lifecycle::TeardownComponent(Component& c) {
     if (c.destroying_ || c.gameObject_->destroying_) return;
-    if (dynamic_cast<Transform*>(&c) != nullptr) {
+    if (ComponentAs<Transform>(&c) != nullptr) {
         Debug::LogError("Destroy(transform of '" + c.gameObject_->name() +
                         "'): a transform cannot be destroyed alone; destroy the GameObject instead");
         return;
     }
     auto& s = S();
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = ComponentAs<Behaviour>(&c)) {
         if (b->enabledState_) {
             b->enabledState_ = false;
             for (int k = 0; k < 3; ++k) {
@@ -155,6 +163,8 @@ void Lifecycle::TeardownComponent(Component& c) {
         if (b->awoken_) Call([&] { b->OnDestroy(); });
     }
     c.destroying_ = true;
+    Delist(c);
+    Changed();
     c.ReleaseHandle();
     auto& list = c.gameObject_->components_;
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -178,6 +188,7 @@ std::unique_ptr<GameObject> Lifecycle::Detach(GameObject& go) {
     }
     assert(owned && "object missing from its owner's list");
     go.parent_ = nullptr;
+    Moved();
     return owned;
 }
 
@@ -188,6 +199,26 @@ void Lifecycle::Attach(std::unique_ptr<GameObject> go, GameObject* parent, Scene
     list.insert(list.begin() + index, std::move(go));
     ref.parent_ = parent;
     SetSceneRecursive(ref, parent ? parent->scene_ : scene);
+    Moved();
+}
+
+void Lifecycle::Enlist(Component& c) {
+    if (c.classKey_ == 0 || c.liveSlot_ != UINT32_MAX) return;
+    auto& live = S().live;
+    if (live.size() <= c.classKey_) live.resize(c.classKey_ + 1);
+    auto& list = live[c.classKey_];
+    c.liveSlot_ = static_cast<uint32_t>(list.size());
+    list.push_back(&c);
+}
+
+void Lifecycle::Delist(Component& c) {
+    if (c.liveSlot_ == UINT32_MAX) return;
+    auto& list = S().live[c.classKey_];
+    Component* last = list.back();
+    list[c.liveSlot_] = last;
+    last->liveSlot_ = c.liveSlot_;
+    list.pop_back();
+    c.liveSlot_ = UINT32_MAX;
 }
 
 void Lifecycle::SetSceneRecursive(GameObject& go, Scene* scene) {
@@ -284,6 +315,41 @@ void Lifecycle::SendPause(bool paused) {
         Behaviour* b = w.get();
         if (b != nullptr && b->enabledState_) Call([&] { b->OnApplicationPause(paused); });
     }
+}
+
+std::vector<Component*> Lifecycle::FindLive(bool (*isA)(Component*), bool includeInactive) {
+    auto& s = S();
+    std::vector<Component*> out;
+    const Scene* active = s.activeScene.get();
+    const Scene* persistent = s.persistentScene.get();
+    for (const auto& list : s.live) {
+        if (list.empty() || !isA(list.front())) continue;  // one class: one answer
+        for (Component* c : list) {
+            GameObject* go = c->gameObject_;
+            if (c->destroying_ || go->destroying_ || (go->scene_ != active && go->scene_ != persistent)) continue;
+            if (!includeInactive && !go->activeInHierarchy()) continue;
+            out.push_back(c);
+        }
+    }
+    if (out.size() < 2) return out;
+    if (s.hierarchyOrderDirty) {
+        uint32_t next = 0;
+        for (GameObject* root : AllRoots()) Lifecycle::NumberPreOrder(*root, next);
+        s.hierarchyOrderDirty = false;
+    }
+    auto indexOn = [](const Component* c) {
+        const auto& list = c->gameObject_->components_;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].get() == c) return i;
+        return list.size();
+    };
+    std::sort(out.begin(), out.end(), [&](const Component* a, const Component* b) {
+        const GameObject* ga = a->gameObject_;
+        const GameObject* gb = b->gameObject_;
+        if (ga != gb) return ga->hierarchyOrder_ < gb->hierarchyOrder_;
+        return indexOn(a) < indexOn(b);
+    });
+    return out;
 }
 
 }  // namespace engine::detail

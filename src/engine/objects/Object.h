@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -26,8 +27,19 @@ class Object;
 
 namespace detail {
 class Lifecycle;
-/// The live object behind an id, or nullptr once it was destroyed.
-Object* ResolveObject(ObjectId id);
+struct HandleSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+/// Process-wide so that a handle kept past its engine still reads null instead of reaching an
+/// object of the next engine: generations only ever move on. Slot 0 is "none".
+inline std::vector<HandleSlot> handleSlots;
+/// The live object behind an id, or nullptr once it was destroyed. Inline: every Weak read.
+inline Object* ResolveObject(ObjectId id) {
+    if (id.index == 0 || id.index >= handleSlots.size()) return nullptr;
+    const HandleSlot& s = handleSlots[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+}
 }  // namespace detail
 
 class Object {

@@ -5,7 +5,7 @@
 namespace engine {
 
 Rect RectTransform::parentRect() const {
-    auto* p = dynamic_cast<RectTransform*>(parent());
+    auto* p = parent() ? detail::ComponentAs<RectTransform>(parent()) : nullptr;
     return p ? p->rect() : Rect{};
 }
 

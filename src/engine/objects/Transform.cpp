@@ -160,6 +160,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move(list[static_cast<size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(owned));
+    detail::Lifecycle::Moved();
 }
 
 void Transform::SetAsLastSibling() {

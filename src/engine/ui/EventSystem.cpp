@@ -1,6 +1,8 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -128,7 +130,7 @@ void SendBackKey() {
     std::vector<BackKeyHandler*> handlers;
     for (Behaviour* b : FindObjectsOfType<Behaviour>(false)) {
         if (!b->isActiveAndEnabled()) continue;
-        if (auto* h = dynamic_cast<BackKeyHandler*>(b)) handlers.push_back(h);
+        if (auto* h = detail::ComponentAs<BackKeyHandler>(b)) handlers.push_back(h);
     }
     // Later in the hierarchy draws on top, so it hears the key first.
     std::reverse(handlers.begin(), handlers.end());
@@ -185,6 +187,11 @@ std::vector<UiRaycastHit> EventSystem::RaycastAll(Vector2 screenPoint) {
     return Raycast(CollectUiDrawItems(), screenPoint, false);
 }
 
+std::vector<UiRaycastHit> EventSystem::RaycastAll(const std::vector<UiDrawItem>& items, Vector2 screenPoint,
+                                                  bool firstOnly) {
+    return Raycast(items, screenPoint, firstOnly);
+}
+
 GameObject* EventSystem::currentSelectedGameObject() {
     UiState* s = detail::TryUi();
     return s ? s->selected.get() : nullptr;
@@ -210,9 +217,12 @@ void EventSystem::Process() {
     UiState& s = *sp;
     s.overUi.clear();
     if (!s.enabled) return;
-    std::vector<UiDrawItem> items = CollectUiDrawItems();
+    // One draw order for the whole processing, taken at the first ray cast: most frames have
+    // no pointer to cast, and a handler that opens a popup does not change what this frame hit.
+    std::optional<std::vector<UiDrawItem>> items;
     auto top = [&](Vector2 p) -> GameObject* {
-        auto hits = Raycast(items, p, true);
+        if (!items) items = CollectUiDrawItems();
+        auto hits = Raycast(*items, p, true);
         return hits.empty() ? nullptr : hits.front().gameObject;
     };
 
@@ -246,8 +256,10 @@ void EventSystem::Process() {
             }
         }
     }
-    // The mouse hovers without a button down.
-    if (!touch0 && s.mouseKnown) {
+    // The mouse hovers without a button down. A pointer that stayed where it was keeps what it
+    // hovered: no ray cast per frame for a mouse at rest or a finger long lifted.
+    bool mouseMoved = std::exchange(s.mouseMoved, false);
+    if (!touch0 && s.mouseKnown && mouseMoved) {
         GameObject* hit = top(s.mousePosition);
         if (hit != nullptr) s.overUi.insert(0);
         PointerEvent& pe = s.pointers[0];

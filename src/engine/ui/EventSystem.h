@@ -30,6 +30,7 @@
 namespace engine {
 
 class Graphic;
+struct UiDrawItem;
 
 /// What the pointer handlers receive; one per finger, kept from down to up.
 struct PointerEvent {
@@ -152,6 +153,10 @@ public:
     static bool IsPointerOverGameObject(int pointerId = -1);
     /// Every raycast-target graphic under `screenPoint`, top-most first.
     static std::vector<UiRaycastHit> RaycastAll(Vector2 screenPoint);
+    /// The same against draw items already collected this frame (CollectUiDrawItems), for a
+    /// caller that casts many rays at one unchanged screen; only the top-most with `firstOnly`.
+    static std::vector<UiRaycastHit> RaycastAll(const std::vector<UiDrawItem>& items, Vector2 screenPoint,
+                                                bool firstOnly = false);
 
     /// The selected object (pressed selectable or focused input field), or null.
     static GameObject* currentSelectedGameObject();
@@ -183,9 +188,9 @@ std::vector<H*> HandlersOn(GameObject* go) {
     std::vector<H*> out;
     if (go == nullptr || !go->activeInHierarchy()) return out;
     for (const auto& c : go->components()) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
+        auto* b = detail::ComponentAs<Behaviour>(c.get());
         if (b == nullptr || !b->isActiveAndEnabled()) continue;
-        if (auto* h = dynamic_cast<H*>(c.get())) out.push_back(h);
+        if (auto* h = detail::ComponentAs<H>(c.get())) out.push_back(h);
     }
     return out;
 }

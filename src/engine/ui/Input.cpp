@@ -18,6 +18,12 @@ Touch* FindTouch(UiState& s, int finger) {
     return nullptr;
 }
 
+void MoveMouse(UiState& s, Vector2 position) {
+    if (!s.mouseKnown || position != s.mousePosition) s.mouseMoved = true;
+    s.mousePosition = position;
+    s.mouseKnown = true;
+}
+
 bool IsLive(const Touch* t) { return t != nullptr && t->phase != TouchPhase::Ended && t->phase != TouchPhase::Canceled; }
 
 /// Applies one touch event; false when it must wait for the next frame.
@@ -60,10 +66,7 @@ bool ApplyTouch(UiState& s, const PendingInput& e, std::set<int>& changed) {
             s.mouseUp = true;
         }
     }
-    if (e.finger == 0 || mouse) {
-        s.mousePosition = e.position;
-        s.mouseKnown = true;
-    }
+    if (e.finger == 0 || mouse) MoveMouse(s, e.position);
     changed.insert(e.finger);
     return true;
 }
@@ -104,8 +107,7 @@ void AdvanceInput(UiState& s) {
                     applied = !blockedFingers.count(0) && ApplyTouch(s, m, changedFingers);
                     if (!applied) blockedFingers.insert(0);
                 } else {
-                    s.mousePosition = e.position;
-                    s.mouseKnown = true;
+                    MoveMouse(s, e.position);
                 }
                 break;
             case PendingInput::Kind::Scroll:

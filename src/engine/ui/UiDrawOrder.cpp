@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/UiState.h"
 
 namespace engine {
 
@@ -26,8 +27,9 @@ std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
 }
 
 void ApplyGroups(const GameObject& go, WalkState& st) {
-    for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
+    for (const auto& c : go.components()) {
+        auto* g = detail::ComponentAs<CanvasGroup>(c.get());
+        if (g == nullptr || !g->enabled()) continue;
         if (g->ignoreParentGroups) {
             st.alpha = 1.0f;
             st.blocks = st.interactable = true;
@@ -47,13 +49,15 @@ void Walk(GameObject& go, Canvas* batch, WalkState st, std::vector<UiDrawItem>& 
     ApplyGroups(go, st);
     bool maskHides = false;
     std::optional<Rect> childClip = st.clip;
-    for (RectMask* m : go.GetComponents<RectMask>()) {
-        if (!m->enabled()) continue;
+    for (const auto& c : go.components()) {
+        auto* m = detail::ComponentAs<RectMask>(c.get());
+        if (m == nullptr || !m->enabled()) continue;
         childClip = Intersect(childClip, m->ScreenClipRect());
-        if (auto* mask = dynamic_cast<Mask*>(m); mask && !mask->showMaskGraphic) maskHides = true;
+        if (auto* mask = detail::ComponentAs<Mask>(m); mask && !mask->showMaskGraphic) maskHides = true;
     }
-    for (Graphic* g : go.GetComponents<Graphic>()) {
-        if (!g->isActiveAndEnabled()) continue;
+    for (const auto& c : go.components()) {
+        auto* g = detail::ComponentAs<Graphic>(c.get());
+        if (g == nullptr || !g->isActiveAndEnabled()) continue;
         UiDrawItem item;
         item.graphic = g;
         item.canvas = batch;
@@ -72,8 +76,12 @@ void Walk(GameObject& go, Canvas* batch, WalkState st, std::vector<UiDrawItem>& 
 
 }  // namespace
 
-std::vector<UiDrawItem> CollectUiDrawItems() {
-    std::vector<UiDrawItem> out;
+const std::vector<UiDrawItem>& CollectUiDrawItems() {
+    detail::UiState& ui = detail::Ui();
+    const uint64_t version = detail::HierarchyVersion(), step = detail::FrameStepSerial();
+    std::vector<UiDrawItem>& out = ui.drawItems;
+    if (step != 0 && ui.drawItemsStep == step && ui.drawItemsVersion == version) return out;
+    out.clear();
     for (Canvas* c : Canvas::SortedCanvases()) {
         GameObject& go = *c->gameObject();
         WalkState st;
@@ -86,6 +94,8 @@ std::vector<UiDrawItem> CollectUiDrawItems() {
         st.clip = RectMask::ClipAbove(go);
         Walk(go, c, st, out);
     }
+    ui.drawItemsStep = step;
+    ui.drawItemsVersion = version;
     return out;
 }
 

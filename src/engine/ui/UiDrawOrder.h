@@ -24,6 +24,8 @@ struct UiDrawItem {
 };
 
 /// Every enabled graphic on an active object under an active canvas, first drawn first.
-std::vector<UiDrawItem> CollectUiDrawItems();
+/// Built once per step of the frame and again only when the object tree changes (between
+/// frames: every call). The list stays valid until the next call; do not keep it.
+const std::vector<UiDrawItem>& CollectUiDrawItems();
 
 }  // namespace engine

@@ -27,6 +27,7 @@ UiState& Ui() {
     Engine::Current().AddFrameHook(FramePhase::Input, [state] {
         if (state->pump) state->pump();
         AdvanceInput(*state);
+        Canvas::RefreshAll();  // the canvases follow the screen before anything is hit or drawn
         EventSystem::Process();
     });
     return *state;

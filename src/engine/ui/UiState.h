@@ -12,6 +12,7 @@
 
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/UiDrawOrder.h"
 
 namespace engine::detail {
 
@@ -38,6 +39,7 @@ struct UiState {
     std::set<KeyCode> held, down, up;
     std::string text;
     std::function<void()> pump;
+    bool mouseMoved = false;     // the mouse position changed since the events were last processed
 
     // event system
     float dragThreshold = 10.0f;
@@ -46,6 +48,10 @@ struct UiState {
     std::set<int> overUi;                  // fingers over a UI graphic at the last processing
     Weak<GameObject> selected;
     bool typing = false;
+
+    // the draw order, kept while the tree and the frame step stay the same (CollectUiDrawItems)
+    std::vector<UiDrawItem> drawItems;
+    uint64_t drawItemsVersion = 0, drawItemsStep = 0;
 };
 
 /// The state of the running engine, or nullptr when it has none yet (or no engine runs).

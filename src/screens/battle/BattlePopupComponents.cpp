@@ -17,7 +17,6 @@
 #include "screens/battle/VictoryPop.h"
 #include "screens/common/CommonPopups.h"
 #include "screens/common/MessagePop.h"
-#include "services/ads/AdsComponents.h"
 
 namespace {
 
@@ -77,7 +76,6 @@ void ConnectPlayerData() {
 
 void RegisterBattlePopupComponents() {
     RegisterCommonPopupComponents();
-    RegisterAdsComponents();
     ENGINE_LINK_COMPONENT(VictoryPop);
     ENGINE_LINK_COMPONENT(DefeatPop);
     ENGINE_LINK_COMPONENT(LevelClearPop);

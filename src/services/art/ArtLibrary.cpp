@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <thread>
 
 #include "base/Debug.h"
+#include "design/ServerSpecData.h"
 #include "services/art/Bodies.h"
 #include "services/art/Canvas.h"
 #include "services/art/Effects.h"
@@ -91,42 +91,6 @@ bool LoadFile(const std::string& path, T& out, std::vector<std::string>& errors)
     return true;
 }
 
-// ---- the design document: only the ids and the fields that change a look ----------------------
-
-const base::JsonValue* Member(const base::JsonValue& obj, std::string_view name) {
-    if (!obj.IsObject()) return nullptr;
-    for (auto it = obj.MemberBegin(); it != obj.MemberEnd(); ++it) {
-        std::string_view key(it->name.GetString(), it->name.GetStringLength());
-        if (key.size() == name.size() &&
-            std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
-            return &it->value;
-        }
-    }
-    return nullptr;
-}
-
-int IntOf(const base::JsonValue& row, std::string_view name, int fallback) {
-    const base::JsonValue* v = Member(row, name);
-    if (v && v->IsInt()) return v->GetInt();
-    if (v && v->IsNumber()) return static_cast<int>(v->GetDouble());
-    return fallback;
-}
-
-/// A named enumeration written as its name or its number.
-std::string NameOf(const base::JsonValue& row, std::string_view name, std::initializer_list<const char*> names) {
-    const base::JsonValue* v = Member(row, name);
-    if (v && v->IsString()) {
-        std::string s(v->GetString(), v->GetStringLength());
-        for (auto& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        return s;
-    }
-    if (v && v->IsInt()) {
-        int i = v->GetInt();
-        if (i >= 0 && i < static_cast<int>(names.size())) return *(names.begin() + i);
-    }
-    return {};
-}
-
 }  // namespace
 
 ArtLibrary::ArtLibrary() = default;
@@ -155,56 +119,44 @@ bool ArtLibrary::Load(const std::string& artDir, const std::string& designDoc, s
     monsterIds_.clear();
     episodeIds_.clear();
 
-    rapidjson::Document doc;
+    // The design document decides which heroes, monsters and lands exist, and the fields that change
+    // a look (a hero's grade, nation, type, attack and skill; a monster's boss flag).
+    ServerSpecData spec;
     std::string text;
     bool haveDoc = !designDoc.empty() && ReadText(designDoc, text);
     if (haveDoc) {
-        base::JsonError err;
-        if (!base::ParseJson(text, doc, &err)) {
-            errors.push_back(designDoc + ": " + err.what);
+        base::JsonErrors je;
+        if (!base::FromJson(text, spec, &je, designDoc)) {
+            for (const auto& e : je) errors.push_back(e.ToString());
             haveDoc = false;
         }
     }
     if (haveDoc) {
-        if (const auto* rows = Member(doc, "Hero"); rows && rows->IsArray()) {
-            for (const auto& row : rows->GetArray()) {
-                int id = IntOf(row, "id", 0);
-                if (id <= 0) continue;
-                HeroDesc d = heroById_.count(id) ? heroById_[id] : GeneratedHero(id);
-                d.id = id;
-                d.grade = IntOf(row, "grade", d.grade);
-                if (auto n = NameOf(row, "nation", {"W", "C", "O", "G"}); !n.empty()) d.nation = n;
-                if (auto n = NameOf(row, "hero_type", {"GUNJU", "MUGWAN", "MUNGWAN", "ETC"}); !n.empty()) d.heroType = n;
-                if (auto n = NameOf(row, "atk_type", {"MELEE", "RANGE", "MAGIC"}); !n.empty()) d.atkType = n;
-                heroById_[id] = d;
-                heroIds_.push_back(id);
-            }
+        for (const HeroMetaData& row : spec.Hero) {
+            if (row.id <= 0) continue;
+            HeroDesc d = heroById_.count(row.id) ? heroById_[row.id] : GeneratedHero(row.id);
+            d.id = row.id;
+            d.grade = row.grade;
+            d.nation = base::EnumName(row.nation);
+            d.heroType = base::EnumName(row.hero_type);
+            d.atkType = base::EnumName(row.atk_type);
+            heroById_[row.id] = d;
+            heroIds_.push_back(row.id);
         }
-        if (const auto* rows = Member(doc, "HeroSkill"); rows && rows->IsArray()) {
-            for (const auto& row : rows->GetArray()) {
-                int heroId = IntOf(row, "hero_id", 0);
-                auto type = NameOf(row, "type", {"ATTACK", "BUFF", "DEBUFF", "SOLDIER_UP", "SOLDIER_NEW"});
-                if (heroById_.count(heroId) && !type.empty()) heroById_[heroId].skillType = type;
-            }
+        for (const HeroSkillMetaData& row : spec.HeroSkill) {
+            if (auto it = heroById_.find(row.hero_id); it != heroById_.end()) it->second.skillType = base::EnumName(row.type);
         }
-        if (const auto* rows = Member(doc, "Monster"); rows && rows->IsArray()) {
-            for (const auto& row : rows->GetArray()) {
-                int id = IntOf(row, "id", 0);
-                if (id <= 0) continue;
-                bool boss = NameOf(row, "type", {"NORMAL", "BOSS"}) == "BOSS";
-                if (!monsterById_.count(id)) {
-                    MonsterDesc m = GeneratedMonster(id, monsters_);
-                    m.boss = boss;
-                    monsterById_[id] = m;
-                }
-                monsterIds_.push_back(id);
+        for (const MonsterMetaData& row : spec.Monster) {
+            if (row.id <= 0) continue;
+            if (!monsterById_.count(row.id)) {
+                MonsterDesc m = GeneratedMonster(row.id, monsters_);
+                m.boss = row.type == MonsterType::BOSS;
+                monsterById_[row.id] = m;
             }
+            monsterIds_.push_back(row.id);
         }
-        if (const auto* rows = Member(doc, "Episode"); rows && rows->IsArray()) {
-            for (const auto& row : rows->GetArray()) {
-                int id = IntOf(row, "id", 0);
-                if (id > 0) episodeIds_.push_back(id);
-            }
+        for (const EpisodeMetaData& row : spec.Episode) {
+            if (row.id > 0) episodeIds_.push_back(row.id);
         }
     }
     if (heroIds_.empty()) {

@@ -30,18 +30,6 @@ bool ReadText(const std::string& path, std::string& out) {
     return true;
 }
 
-const base::JsonValue* Member(const base::JsonValue& obj, std::string_view name) {
-    if (!obj.IsObject()) return nullptr;
-    for (auto it = obj.MemberBegin(); it != obj.MemberEnd(); ++it) {
-        std::string_view key(it->name.GetString(), it->name.GetStringLength());
-        if (key.size() == name.size() &&
-            std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
-            return &it->value;
-        }
-    }
-    return nullptr;
-}
-
 /// A part or layer that names a shared instrument starts from it; its own "instrument" members then
 /// refine it (members it leaves out keep the shared values).
 bool Resolve(const std::map<std::string, InstrumentDesc>& shared, const std::string& use, const base::JsonValue* own,
@@ -91,12 +79,12 @@ bool SoundLibrary::Load(const std::string& audioDir, std::vector<std::string>* e
     rapidjson::Document fxDoc, musicDoc;
     const std::string fxPath = audioDir + "/effects.json", musicPath = audioDir + "/music.json";
     if (Parse(fxPath, effects_, fxDoc, errors)) {
-        const auto* list = Member(fxDoc, "effects");
+        const auto* list = base::FindMember(fxDoc, "effects");
         for (size_t i = 0; i < effects_.effects.size(); ++i) {
             auto& e = effects_.effects[i];
-            const auto* layers = Member((*list)[static_cast<rapidjson::SizeType>(i)], "layers");
+            const auto* layers = base::FindMember((*list)[static_cast<rapidjson::SizeType>(i)], "layers");
             for (size_t k = 0; k < e.layers.size(); ++k) {
-                const auto* own = layers ? Member((*layers)[static_cast<rapidjson::SizeType>(k)], "instrument") : nullptr;
+                const auto* own = layers ? base::FindMember((*layers)[static_cast<rapidjson::SizeType>(k)], "instrument") : nullptr;
                 Resolve(effects_.instruments, e.layers[k].use, own, e.layers[k].instrument, Cat({e.name, ".layers[", std::to_string(k), "]"}), errors);
                 std::vector<std::string> noteErrors;
                 ParseNotes(e.layers[k].notes, &noteErrors);
@@ -105,12 +93,12 @@ bool SoundLibrary::Load(const std::string& audioDir, std::vector<std::string>* e
         }
     }
     if (Parse(musicPath, music_, musicDoc, errors)) {
-        const auto* list = Member(musicDoc, "tracks");
+        const auto* list = base::FindMember(musicDoc, "tracks");
         for (size_t i = 0; i < music_.tracks.size(); ++i) {
             auto& t = music_.tracks[i];
-            const auto* parts = Member((*list)[static_cast<rapidjson::SizeType>(i)], "parts");
+            const auto* parts = base::FindMember((*list)[static_cast<rapidjson::SizeType>(i)], "parts");
             for (size_t k = 0; k < t.parts.size(); ++k) {
-                const auto* own = parts ? Member((*parts)[static_cast<rapidjson::SizeType>(k)], "instrument") : nullptr;
+                const auto* own = parts ? base::FindMember((*parts)[static_cast<rapidjson::SizeType>(k)], "instrument") : nullptr;
                 Resolve(music_.instruments, t.parts[k].use, own, t.parts[k].instrument, Cat({t.name, ".parts[", std::to_string(k), "]"}), errors);
                 std::vector<std::string> noteErrors;
                 ParseNotes(t.parts[k].notes, &noteErrors);

@@ -117,7 +117,7 @@ TEST_F(CollectionPopTest, ANewSoldierGrantsItsRewardAsItOpens) {
         int id;
         const char* reward;
         bool star;
-    } cases[] = {{5, "2,500", false}, {11, "200,000", true}};
+    } cases[] = {{5, "300", false}, {11, "1,500", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         const int64_t coins = dm->Coin();

@@ -8,6 +8,8 @@
 #include "screens/battle/DefeatPop.h"
 #include "screens/battle/LevelClearPop.h"
 #include "screens/battle/VictoryPop.h"
+#include "screens/common/MessagePop.h"
+#include "engine/ui/EventSystem.h"
 
 namespace {
 
@@ -148,6 +150,28 @@ TEST_F(VictoryTest, NeitherTheBackdropNorTheBackKeyClosesAResultPopup) {
         EXPECT_TRUE(pop->Showing());
         UEPopup::HideAllForReset();
     }
+}
+
+TEST_F(VictoryTest, OpensOverAPopupAlreadyOpenSoItsButtonsTakeTheTaps) {
+    // A message's layout sorts above the victory's; the victory opened after it must still be on top.
+    MessagePop* message = MessagePop::ShowPop("?", "No", nullptr, "Yes", nullptr);
+    ASSERT_NE(message, nullptr);
+    Step(14);
+    Opened o;
+    Open(o, RewardType::COIN, 700);
+    Step(14);
+    for (engine::Vector2 button : {kAdButton, kCloseButton}) {
+        const auto hits = engine::EventSystem::RaycastAll(button);
+        ASSERT_FALSE(hits.empty());
+        EXPECT_TRUE(hits.front().gameObject->transform()->IsChildOf(o.pop->transform())) << hits.front().gameObject->name();
+    }
+    const int64_t coins = dm->Coin();
+    Tap(kCloseButton);
+    ASSERT_TRUE(StepUntil([&] { return !o.weak; }, 2.0));
+    EXPECT_EQ(dm->Coin() - coins, 700);
+    EXPECT_EQ(o.closes, 1);
+    EXPECT_TRUE(message->Showing());
+    UEPopup::HideAllForReset();
 }
 
 TEST_F(VictoryTest, LevelClearUnfoldsStaysAndFoldsAwayByItselfInAbout2_4Seconds) {

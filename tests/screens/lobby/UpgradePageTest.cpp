@@ -12,8 +12,8 @@ protected:
     UpgradePageTest() {
         PlayerHooks& hooks = PlayerHooks::Get();
         hooks.serverReady = [] { return true; };
-        hooks.saveDataAll = [this](const std::vector<DataType>& kinds, std::function<void(int, int)> done) {
-            sent.push_back(kinds);
+        hooks.saveDataAll = [this](std::vector<SavedKind> kinds, std::function<void(int, int)> done) {
+            sent.push_back(FlagsOf(kinds));
             if (done) done(0, 200);
         };
     }

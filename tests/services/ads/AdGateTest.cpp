@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "services/ads/RewardAdGate.h"
+#include "screens/common/RewardAdGate.h"
 #include "AdsFixture.h"
 
 namespace {

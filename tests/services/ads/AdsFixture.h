@@ -30,7 +30,7 @@
 #include "screens/common/MessagePop.h"
 #include "screens/common/ToastPop.h"
 #include "services/ads/AdMediationManager.h"
-#include "services/ads/AdsComponents.h"
+#include "screens/common/CommonPopups.h"
 #include "services/ads/RewardVideoPop.h"
 #include "services/ads/RewardVideoSettings.h"
 #include "services/analytics/AnalyticsComponents.h"
@@ -51,7 +51,7 @@ protected:
         Preference::UseStore(PrefsStore::OpenInMemory());
         PlayerHooks::Reset();
         PlayerClock::SetSource({});
-        RegisterAdsComponents();
+        RegisterCommonPopupComponents();
         RewardVideoSettings settings;
         settings.videoSeconds = VIDEO_SECONDS;
         settings.loadSeconds = 0.1f;

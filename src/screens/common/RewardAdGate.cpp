@@ -1,4 +1,4 @@
-#include "services/ads/RewardAdGate.h"
+#include "screens/common/RewardAdGate.h"
 
 #include <optional>
 #include <string>

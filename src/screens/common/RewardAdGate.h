@@ -1,5 +1,5 @@
 // The gate every ad-reward screen goes through (GameManager::ShowRewardAd forwards here once the
-// ads layer is registered): offline it says so and refuses, with a video it shows it and grants
+// common popups are registered): offline it says so and refuses, with a video it shows it and grants
 // only a video watched to its end, and without a loaded video it grants the reward anyway.
 //
 //   GameManager::Instance()->ShowRewardAd(RewardVideoType::VICTORY, [](bool ok) { if (ok) Pay(); });
