@@ -68,6 +68,9 @@ protected:
     /// or colour moves whole pictures.
     void Check(const std::string& name) {
         Step();
+        const char* update = std::getenv("VARNHOLD_UPDATE_SCREENSHOTS");
+        if (batched && update != nullptr && std::string(update) == "1")
+            GTEST_SKIP() << "the stored pictures are written from the blits";
         screenshots::ExpectFrameMatches(*renderer, VARNHOLD_TEST_DATA_DIR, name,
                                         batched ? screenshots::Tolerance{0.04, 0.02} : screenshots::Tolerance{});
     }
