@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <SDL.h>
@@ -49,6 +50,14 @@ protected:
     ~RenderFixture() override {
         renderer.reset();
         Sprites::Clear();
+    }
+
+    /// The scene as it stands, drawn by a renderer of the same kind that has drawn nothing before.
+    std::optional<FrameCapture> FreshFrame() const {
+        auto fresh = SdlRenderer::CreateOffscreen(Screen720(batched));
+        if (fresh == nullptr) return std::nullopt;
+        fresh->RenderFrame();
+        return fresh->Capture();
     }
 
     const bool batched;
@@ -212,10 +221,7 @@ TEST_P(ScreenshotTest, CachedGroundFollowsEveryChange) {
         EXPECT_EQ(list.backdrops[0].count, 2u) << change.what << ": the clear and the ground, not the billboard";
         renderer->RenderFrame();
         auto cached = renderer->Capture();
-        auto fresh = SdlRenderer::CreateOffscreen(Screen720(batched));
-        ASSERT_NE(fresh, nullptr);
-        fresh->RenderFrame();
-        auto want = fresh->Capture();
+        auto want = FreshFrame();
         ASSERT_TRUE(cached && want);
         size_t differ = 0;
         for (size_t i = 0; i < want->rgba.size(); i += 4) differ += std::memcmp(&want->rgba[i], &cached->rgba[i], 4) != 0;
@@ -279,10 +285,7 @@ TEST_F(DrawCallTest, TextsStayRightWhenTheirPagesStartAfresh) {
         cached = renderer->cachedTextures();
         if (!startedAfresh && frame % 4 != 3) continue;
         auto got = renderer->Capture();
-        auto fresh = SdlRenderer::CreateOffscreen(Screen720(true));
-        ASSERT_NE(fresh, nullptr);
-        fresh->RenderFrame();
-        auto want = fresh->Capture();
+        auto want = FreshFrame();
         ASSERT_TRUE(got && want);
         const screenshots::Difference d = screenshots::Compare(want->rgba.data(), want->width * 4, *got);
         EXPECT_TRUE(d.Within({})) << "frame " << frame << ": " << d.off << " pixels differ, " << d.far << " far off";
