@@ -253,14 +253,14 @@ TEST_F(FontTest, FontIdsPickTheirFaces) {
 
 // The accelerated window sends each run of commands sharing a texture and a clip as one
 // geometry call; a busy battle frame must stay within the budget of draw calls.
-class DrawCallTest : public RenderFixture {
+class BatchedDrawingTest : public RenderFixture {
 protected:
-    DrawCallTest() : RenderFixture(true) {}
+    BatchedDrawingTest() : RenderFixture(true) {}
 };
 
 // Texts share pages that start afresh when full, also in the middle of a frame: every frame
 // must still show each text as a renderer drawing it first would.
-TEST_F(DrawCallTest, TextsStayRightWhenTheirPagesStartAfresh) {
+TEST_F(BatchedDrawingTest, TextsStayRightWhenTheirPagesStartAfresh) {
     ASSERT_NE(renderer, nullptr);
     GameObject* screen = GameObject::CreateUI("Screen");
     screen->AddComponent<Canvas>();
@@ -293,7 +293,33 @@ TEST_F(DrawCallTest, TextsStayRightWhenTheirPagesStartAfresh) {
     EXPECT_GE(afresh, 2);
 }
 
-TEST_F(DrawCallTest, BusyBattleFrameNeedsAtMostAHundredDrawCalls) {
+// A second camera's backdrop is drawn into its picture: what the first camera gathered must
+// reach the screen first, not that picture.
+TEST_F(BatchedDrawingTest, EveryCameraKeepsItsBillboards) {
+    ASSERT_NE(renderer, nullptr);
+    BattleCamera();
+    Ground();
+    const char* kinds[3] = {"Test/Blue", "Test/Red", "Test/Gold"};
+    for (int i = 0; i < 24; ++i)
+        Body(kinds[i % 3], {-2.5f + static_cast<float>(i % 6), 0, 5.0f - static_cast<float>(i / 6)});
+    Camera* inset = BattleCamera();
+    inset->gameObject()->SetTag("Untagged");
+    inset->depth = 1;
+    inset->rect = Rect(0.6f, 0.0f, 0.4f, 0.25f);
+    inset->backgroundColor = Color(0.3f, 0.2f, 0.4f, 1);
+    Step();
+    renderer->RenderFrame();
+    auto got = renderer->Capture();
+    auto blits = SdlRenderer::CreateOffscreen(Screen720(false));
+    ASSERT_NE(blits, nullptr);
+    blits->RenderFrame();
+    auto want = blits->Capture();
+    ASSERT_TRUE(got && want);
+    const screenshots::Difference d = screenshots::Compare(want->rgba.data(), want->width * 4, *got);
+    EXPECT_TRUE(d.Within({0.04, 0.02})) << d.off << " pixels differ, " << d.far << " far off";
+}
+
+TEST_F(BatchedDrawingTest, BusyBattleFrameNeedsAtMostAHundredDrawCalls) {
     ASSERT_NE(renderer, nullptr);
     ASSERT_TRUE(renderer->batched());
     BusyBattle();

@@ -545,6 +545,7 @@ void SdlRenderer::DrawBackdrop(const DrawList& list, const engine::DrawBackdrop&
         for (size_t i = b.first; i < b.first + b.count; ++i) DrawOne(list.commands[i]);
         FlushBatch();
     };
+    FlushBatch();  // what was gathered before goes to the screen, not into the picture
     const int w = static_cast<int>(viewport_.width), h = static_cast<int>(viewport_.height);
     if (!SDL_RenderTargetSupported(renderer_)) return drawCommands();
     if (backdrops_.size() <= slot) backdrops_.resize(slot + 1);
@@ -573,7 +574,6 @@ void SdlRenderer::DrawBackdrop(const DrawList& list, const engine::DrawBackdrop&
     }
     // Only the clear's rectangle: outside it the picture holds nothing.
     SDL_Rect r = ToPixels(b.area, viewport_.height);
-    FlushBatch();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_.reset();
     SDL_RenderCopy(renderer_, cache.texture, &r, &r);
