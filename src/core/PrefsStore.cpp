@@ -66,7 +66,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& dir, O
 
     std::optional<Failure> failure;
     for (int attempt = 0; attempt < OPEN_TRIES; ++attempt) {
-        failure = store->Connect();
+        failure = store->Connect(OPEN_BUSY_MS);
         if (!failure) break;
         if (failure->code != SQLITE_BUSY && failure->code != SQLITE_LOCKED) break;
     }
@@ -78,7 +78,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& dir, O
     // holds the player's identity and stays where it is.
     if (failure->Damaged() && std::filesystem::exists(path, ec)) {
         if (auto moved = MoveAside(path)) {
-            if (!store->Connect()) {
+            if (!store->Connect(OPEN_BUSY_MS)) {
                 Debug::LogErrorFormat("Preference file {0} is unreadable ({1}): moved to {2}, starting empty",
                                       path.string(), failure->text, moved->string());
                 return store;
@@ -98,13 +98,13 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() { return std::unique_ptr<
 
 PrefsStore::~PrefsStore() { Commit(); }
 
-std::optional<PrefsStore::Failure> PrefsStore::Connect() {
+std::optional<PrefsStore::Failure> PrefsStore::Connect(int busyMs) {
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);
     if (rc != SQLITE_OK) return Failure{rc & 0xff, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
     sqlite3* db = db_.get();
-    sqlite3_busy_timeout(db, OPEN_BUSY_MS);
+    sqlite3_busy_timeout(db, busyMs);
     auto fail = [this, db] {
         Failure failure{PrimaryCode(db), sqlite3_errmsg(db)};
         db_.reset();
@@ -194,7 +194,7 @@ bool PrefsStore::Commit() {
         dirty_.clear();
         return true;
     }
-    if (!db_ && Connect()) {
+    if (!db_ && Connect(COMMIT_BUSY_MS)) {
         // still refused; the values stay in memory for the next try
         degraded_ = true;
         return false;

@@ -88,8 +88,9 @@ private:
     using Db = std::unique_ptr<sqlite3, CloseDb>;
 
     PrefsStore() = default;
-    /// Opens the file for writing, checks it and creates the table; a failure leaves db_ closed.
-    std::optional<Failure> Connect();
+    /// Opens the file for writing, checks it and creates the table, waiting up to `busyMs` for a
+    /// lock another process holds; a failure leaves db_ closed.
+    std::optional<Failure> Connect(int busyMs);
     /// Reads every row of the file into rows_, through a read-only connection when needed.
     bool ReadRows(sqlite3* db);
     bool ReadRowsReadOnly();

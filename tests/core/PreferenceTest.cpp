@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "base/Base64.h"
 #include "base/Debug.h"
@@ -266,6 +268,24 @@ TEST(PrefsStore, BusyOrFullFileIsReadAndKeptAndWritesAreRetried) {
         EXPECT_EQ(log.Count(LogType::Error), 1);
     }
     EXPECT_EQ(PrefsStore::Open(dir.Path())->GetInt("FPS"), 30);
+
+    {  // another process holds the file exclusively for a moment while the store opens
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread release([other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        });
+        ScopedLogCapture log;
+        auto store = PrefsStore::Open(dir.Path());
+        release.join();
+        EXPECT_EQ(store->GetString("GUEST_ID"), "guest-1");
+        EXPECT_FALSE(store->Degraded());
+        EXPECT_EQ(log.Count(LogType::Error), 0);
+    }
 
     {  // the disk is full: the file may not grow by a page
         int64_t pages = 0;

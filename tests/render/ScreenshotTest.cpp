@@ -1,9 +1,12 @@
 // Fixed scenes drawn by the offscreen backend and compared with stored pictures that a person
 // has looked at. VARNHOLD_UPDATE_SCREENSHOTS=1 rewrites the stored pictures instead.
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -19,6 +22,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/UiComponents.h"
 
 namespace rendertest {
@@ -48,6 +52,14 @@ protected:
         Sprites::Clear();
     }
 
+    /// The scene as it stands, drawn by a renderer of the same kind that has drawn nothing before.
+    std::optional<FrameCapture> FreshFrame() const {
+        auto fresh = SdlRenderer::CreateOffscreen(Screen720(batched));
+        if (fresh == nullptr) return std::nullopt;
+        fresh->RenderFrame();
+        return fresh->Capture();
+    }
+
     const bool batched;
     std::unique_ptr<SdlRenderer> renderer;
 };
@@ -65,6 +77,9 @@ protected:
     /// or colour moves whole pictures.
     void Check(const std::string& name) {
         Step();
+        const char* update = std::getenv("VARNHOLD_UPDATE_SCREENSHOTS");
+        if (batched && update != nullptr && std::string(update) == "1")
+            GTEST_SKIP() << "the stored pictures are written from the blits";
         screenshots::ExpectFrameMatches(*renderer, VARNHOLD_TEST_DATA_DIR, name,
                                         batched ? screenshots::Tolerance{0.04, 0.02} : screenshots::Tolerance{});
     }
@@ -143,6 +158,38 @@ TEST_P(ScreenshotTest, WorldWithBillboardsInDepthOrder) {
     Check("world");
 }
 
+// Translucent plain rectangles are blended into the surface by hand (blits) or batched: both
+// keep to the clip of an enclosing mask and blend as SDL does.
+TEST_P(ScreenshotTest, TranslucentFillStaysInsideItsMask) {
+    ASSERT_NE(renderer, nullptr);
+    GameObject* screen = GameObject::CreateUI("Screen");
+    screen->AddComponent<Canvas>();
+    UiRect(screen, "Bg", {0, 0}, {0, 0}, {0, 0}, {1, 1})->AddComponent<Image>()->SetColor(Color(1, 1, 1, 1));
+    GameObject* window = UiRect(screen, "Window", {0, 0}, {200, 200});
+    window->AddComponent<RectMask>();
+    UiRect(window, "Shade", {0, 0}, {600, 600})->AddComponent<Image>()->SetColor(Color(0, 0, 0.4f, 0.5f));
+    Step();
+    renderer->RenderFrame();
+    auto cap = renderer->Capture();
+    ASSERT_TRUE(cap);
+    auto at = [&](int x, int y) { return &cap->rgba[(static_cast<size_t>(y) * cap->width + x) * 4]; };
+    const struct {
+        const char* where;
+        int x, y;
+        std::array<int, 3> rgb;
+    } points[] = {
+        {"inside", 360, 640, {128, 128, 179}},  // white under half black-blue: 255·0.5, 255·0.5 + 102·0.5
+        {"inside, near the edge", 262, 542, {128, 128, 179}},
+        {"right of the mask", 470, 640, {255, 255, 255}},
+        {"above the mask", 360, 520, {255, 255, 255}},
+    };
+    for (const auto& p : points) {
+        const uint8_t* px = at(p.x, p.y);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(px[c], p.rgb[static_cast<size_t>(c)], 2) << p.where << " channel " << c;
+        EXPECT_EQ(px[3], 255) << p.where;
+    }
+}
+
 // The camera's clear and ground are drawn once into a picture and copied while they keep
 // still; after any change the frame must be what a renderer drawing it afresh shows.
 TEST_P(ScreenshotTest, CachedGroundFollowsEveryChange) {
@@ -174,10 +221,7 @@ TEST_P(ScreenshotTest, CachedGroundFollowsEveryChange) {
         EXPECT_EQ(list.backdrops[0].count, 2u) << change.what << ": the clear and the ground, not the billboard";
         renderer->RenderFrame();
         auto cached = renderer->Capture();
-        auto fresh = SdlRenderer::CreateOffscreen(Screen720(batched));
-        ASSERT_NE(fresh, nullptr);
-        fresh->RenderFrame();
-        auto want = fresh->Capture();
+        auto want = FreshFrame();
         ASSERT_TRUE(cached && want);
         size_t differ = 0;
         for (size_t i = 0; i < want->rgba.size(); i += 4) differ += std::memcmp(&want->rgba[i], &cached->rgba[i], 4) != 0;
@@ -209,12 +253,73 @@ TEST_F(FontTest, FontIdsPickTheirFaces) {
 
 // The accelerated window sends each run of commands sharing a texture and a clip as one
 // geometry call; a busy battle frame must stay within the budget of draw calls.
-class DrawCallTest : public RenderFixture {
+class BatchedDrawingTest : public RenderFixture {
 protected:
-    DrawCallTest() : RenderFixture(true) {}
+    BatchedDrawingTest() : RenderFixture(true) {}
 };
 
-TEST_F(DrawCallTest, BusyBattleFrameNeedsAtMostAHundredDrawCalls) {
+// Texts share pages that start afresh when full, also in the middle of a frame: every frame
+// must still show each text as a renderer drawing it first would.
+TEST_F(BatchedDrawingTest, TextsStayRightWhenTheirPagesStartAfresh) {
+    ASSERT_NE(renderer, nullptr);
+    GameObject* screen = GameObject::CreateUI("Screen");
+    screen->AddComponent<Canvas>();
+    UiRect(screen, "Bg", {0, 0}, {0, 0}, {0, 0}, {1, 1})->AddComponent<Image>()->SetColor(Color(0.2f, 0.25f, 0.3f, 1));
+    Label(screen, "Title", "오늘의 기록", {0, 620}, {710, 100}, 64, Color::white());  // the same text every frame
+    std::vector<Text*> labels;
+    for (int i = 0; i < 12; ++i)
+        labels.push_back(Label(screen, "Line", "", {0, 520.0f - 100.0f * static_cast<float>(i)}, {710, 100}, 64,
+                               Color(1, 0.9f, 0.6f, 1)));
+    // Twelve new texts a frame fill the four 1024² text pages within a few frames; the cache
+    // shrinking (it trims nothing below 1024 entries) shows the pages started afresh.
+    int afresh = 0;
+    size_t cached = 0;
+    for (int frame = 0; frame < 24; ++frame) {
+        for (size_t i = 0; i < labels.size(); ++i)
+            labels[i]->SetText("점수 " + std::to_string(10000 + frame * 100 + static_cast<int>(i)) + "점");
+        Step();
+        renderer->RenderFrame();
+        ASSERT_GE(renderer->cachedTextures(), 1u) << "the labels must show";
+        const bool startedAfresh = renderer->cachedTextures() < cached;
+        afresh += startedAfresh;
+        cached = renderer->cachedTextures();
+        if (!startedAfresh && frame % 4 != 3) continue;
+        auto got = renderer->Capture();
+        auto want = FreshFrame();
+        ASSERT_TRUE(got && want);
+        const screenshots::Difference d = screenshots::Compare(want->rgba.data(), want->width * 4, *got);
+        EXPECT_TRUE(d.Within({})) << "frame " << frame << ": " << d.off << " pixels differ, " << d.far << " far off";
+    }
+    EXPECT_GE(afresh, 2);
+}
+
+// A second camera's backdrop is drawn into its picture: what the first camera gathered must
+// reach the screen first, not that picture.
+TEST_F(BatchedDrawingTest, EveryCameraKeepsItsBillboards) {
+    ASSERT_NE(renderer, nullptr);
+    BattleCamera();
+    Ground();
+    const char* kinds[3] = {"Test/Blue", "Test/Red", "Test/Gold"};
+    for (int i = 0; i < 24; ++i)
+        Body(kinds[i % 3], {-2.5f + static_cast<float>(i % 6), 0, 5.0f - static_cast<float>(i / 6)});
+    Camera* inset = BattleCamera();
+    inset->gameObject()->SetTag("Untagged");
+    inset->depth = 1;
+    inset->rect = Rect(0.6f, 0.0f, 0.4f, 0.25f);
+    inset->backgroundColor = Color(0.3f, 0.2f, 0.4f, 1);
+    Step();
+    renderer->RenderFrame();
+    auto got = renderer->Capture();
+    auto blits = SdlRenderer::CreateOffscreen(Screen720(false));
+    ASSERT_NE(blits, nullptr);
+    blits->RenderFrame();
+    auto want = blits->Capture();
+    ASSERT_TRUE(got && want);
+    const screenshots::Difference d = screenshots::Compare(want->rgba.data(), want->width * 4, *got);
+    EXPECT_TRUE(d.Within({0.04, 0.02})) << d.off << " pixels differ, " << d.far << " far off";
+}
+
+TEST_F(BatchedDrawingTest, BusyBattleFrameNeedsAtMostAHundredDrawCalls) {
     ASSERT_NE(renderer, nullptr);
     ASSERT_TRUE(renderer->batched());
     BusyBattle();

@@ -12,16 +12,26 @@
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/UiComponents.h"
 
-// GL drivers leave allocations behind at exit, made from modules they have already unloaded, so
-// no suppression can name them; the code these tests drive is leak-checked offscreen in
-// render_tests.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace rendertest {
 namespace {
 
+// GL drivers leave allocations behind at exit, made from modules they have unloaded by then, so
+// no suppression can name them: what the window makes is not leak-checked (the code it drives
+// is, offscreen, in render_tests).
+struct LeakChecksOff {
+#if defined(__SANITIZE_ADDRESS__)
+    LeakChecksOff() { __lsan_disable(); }
+    ~LeakChecksOff() { __lsan_enable(); }
+#endif
+};
+
 class WindowTest : public engine::testing::EngineFixture {
 protected:
+    LeakChecksOff leakChecksOff;
     WindowTest() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         // Mesa's software GL everywhere, so the stored picture holds on machines with a GPU too.

@@ -38,6 +38,8 @@ constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
 
 constexpr int kAtlasSize = 2048;       // atlas pages, pixels a side
 constexpr int kAtlasMaxPicture = 512;  // larger pictures keep a texture of their own
+constexpr int kTextPageSize = 1024;    // text atlas pages, pixels a side
+constexpr size_t kTextPages = 4;
 
 /// A rectangle of screen pixels (y up) as window pixels inside a viewport `H` high (y down),
 /// grown to whole pixels.
@@ -163,58 +165,136 @@ void SdlRenderer::OnRenderReset(bool device) {
 
 void SdlRenderer::DestroyTextures() {
     for (auto& [n, t] : sprites_) SDL_DestroyTexture(t.texture);
-    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : texts_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
     for (BackdropTex& b : backdrops_) SDL_DestroyTexture(b.texture);
     sprites_.clear();
     texts_.clear();
     backdrops_.clear();
     ClearAtlas();
+    ClearTextAtlas();
+}
+
+/// The picture in the surface's layout.
+std::vector<uint8_t> SdlRenderer::Converted(const ImageView& view) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(view.width) * view.height * 4);
+    SDL_ConvertPixels(view.width, view.height, SDL_PIXELFORMAT_RGBA32, view.rgba, view.width * 4, kPixelFormat,
+                      pixels.data(), view.width * 4);
+    return pixels;
+}
+
+SDL_Texture* SdlRenderer::Upload(const std::string& name, const ImageView& view, const uint8_t* argb) {
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, view.width, view.height);
+    if (tex == nullptr) {
+        Debug::LogErrorFormat("renderer: texture for \"{0}\" failed: {1}", name, SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(tex, nullptr, argb, view.width * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    return tex;
 }
 
 SdlRenderer::SpriteTex SdlRenderer::SpriteTexture(const std::string& name) {
     if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
-    SpriteTex entry{nullptr, spriteGeneration_, false};
+    SpriteTex entry;
     if (auto view = Sprites::Find(name)) {
-        SDL_Texture* tex = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, view->width, view->height);
-        if (tex != nullptr) {
-            std::vector<uint8_t> pixels(static_cast<size_t>(view->width) * view->height * 4);
-            SDL_ConvertPixels(view->width, view->height, SDL_PIXELFORMAT_RGBA32, view->rgba, view->width * 4,
-                              kPixelFormat, pixels.data(), view->width * 4);
-            SDL_UpdateTexture(tex, nullptr, pixels.data(), view->width * 4);
-            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-            entry = {tex, spriteGeneration_, AllOpaque(view->rgba, static_cast<size_t>(view->width) * view->height)};
-            if (batch_) PlaceInAtlas(entry, pixels.data(), view->width, view->height);
-        } else {
-            Debug::LogErrorFormat("renderer: texture for \"{0}\" failed: {1}", name, SDL_GetError());
-        }
+        std::vector<uint8_t> pixels = Converted(*view);
+        entry.opaque = AllOpaque(view->rgba, static_cast<size_t>(view->width) * view->height);
+        // Batched, a picture in an atlas page needs no texture of its own.
+        if (batch_) PlaceInAtlas(entry, pixels.data(), view->width, view->height);
+        if (entry.atlas == nullptr) entry.texture = Upload(name, *view, pixels.data());
     }
     sprites_[name] = entry;  // a missing picture is remembered too
     return entry;
 }
 
-SDL_Texture* SdlRenderer::TextTexture(int font, int size, const std::string& text, int& w, int& h) {
+SDL_Texture* SdlRenderer::OwnTexture(const std::string& name) {
+    SpriteTex& entry = sprites_[name];
+    if (entry.texture == nullptr) {
+        if (auto view = Sprites::Find(name)) entry.texture = Upload(name, *view, Converted(*view).data());
+    }
+    return entry.texture;
+}
+
+const SdlRenderer::TextTex* SdlRenderer::TextRaster(int font, int size, const std::string& text) {
     std::string key = std::to_string(FontLibrary::FaceIndex(font)) + ':' + std::to_string(size) + ':' + text;
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.lastFrame = frames_;
-        w = it->second.w;
-        h = it->second.h;
-        return it->second.texture;
+        return &it->second;
     }
     TTF_Font* face = fonts_->Face(font, size);
     if (face == nullptr) return nullptr;
     // White glyphs: the draw tints them, so one raster serves every colour of a text.
     SDL_Surface* s = TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (s == nullptr) return nullptr;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
-    w = s->w;
-    h = s->h;
+    TextTex entry{nullptr, nullptr, {}, s->w, s->h, frames_};
+    if (batch_) PlaceText(entry, s);
+    if (entry.atlas == nullptr) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        if (entry.texture != nullptr) {
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        }
+    }
     SDL_FreeSurface(s);
-    if (tex == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    texts_[key] = {tex, w, h, frames_};
-    return tex;
+    if (entry.texture == nullptr && entry.atlas == nullptr) return nullptr;
+    return &(texts_[key] = entry);
+}
+
+/// Batched drawing: texts share atlas pages of their own. Their space is not reused one by one
+/// (texts come and go all the time); when every page is full they all start empty and the texts
+/// drawn next are rastered again.
+void SdlRenderer::PlaceText(TextTex& entry, SDL_Surface* raster) {
+    if (raster->w + 1 > kTextPageSize || raster->h + 1 > kTextPageSize) return;
+    SDL_Surface* argb = raster->format->format == kPixelFormat ? raster : SDL_ConvertSurfaceFormat(raster, kPixelFormat, 0);
+    if (argb == nullptr) return;
+    // One transparent pixel right of and below each text (the pages start transparent), so
+    // filtering at an edge never reads a neighbour.
+    const int w = raster->w + 1, h = raster->h + 1;
+    int x = 0, y = 0;
+    bool placed = false;
+    for (AtlasPage& page : textAtlas_)
+        if ((placed = page.Place(w, h, x, y))) {
+            entry.atlas = page.texture;
+            break;
+        }
+    const auto clearPage = [](SDL_Texture* tex) {
+        const std::vector<uint32_t> clear(static_cast<size_t>(kTextPageSize) * kTextPageSize, 0u);
+        SDL_UpdateTexture(tex, nullptr, clear.data(), kTextPageSize * 4);
+    };
+    if (!placed && textAtlas_.size() >= kTextPages) {
+        FlushBatch();  // what is gathered still reads the pages as they are
+        DropAtlasTexts();
+        for (AtlasPage& page : textAtlas_) {
+            clearPage(page.texture);
+            page = {page.texture, kTextPageSize};
+        }
+    }
+    if (!placed && textAtlas_.size() < kTextPages && !atlasFailed_) {
+        SDL_Texture* tex = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STATIC, kTextPageSize, kTextPageSize);
+        if (tex != nullptr) {
+            clearPage(tex);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+            textAtlas_.push_back({tex, kTextPageSize});
+        } else {
+            Debug::LogWarningFormat("renderer: no text page ({0}); texts drawn one by one", SDL_GetError());
+            atlasFailed_ = true;
+        }
+    }
+    if (!placed && !textAtlas_.empty() && textAtlas_.back().Place(w, h, x, y)) {
+        placed = true;
+        entry.atlas = textAtlas_.back().texture;
+    }
+    if (placed) {
+        SDL_Rect r{x, y, raster->w, raster->h};
+        SDL_UpdateTexture(entry.atlas, &r, argb->pixels, argb->pitch);
+        const float n = static_cast<float>(kTextPageSize);
+        entry.rect = {static_cast<float>(x) / n, static_cast<float>(y) / n, static_cast<float>(raster->w) / n,
+                      static_cast<float>(raster->h) / n};
+    }
+    if (argb != raster) SDL_FreeSurface(argb);
 }
 
 void SdlRenderer::TrimTextCache() {
@@ -222,7 +302,7 @@ void SdlRenderer::TrimTextCache() {
     // Texts not drawn for two seconds are likely gone (changing counters, closed popups).
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frames_ - it->second.lastFrame > 120) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = texts_.erase(it);
         } else {
             ++it;
@@ -275,7 +355,7 @@ bool SdlRenderer::DrawAsRects(const DrawCommand& c, const SpriteTex& sprite, flo
         SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround((1 - w1) * th)),
                      std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
                      std::max(1, static_cast<int>(std::lround((w1 - w0) * th)))};
-        if ((dst.w > static_cast<float>(src.w) || dst.h > static_cast<float>(src.h))) {
+        if (dst.w > static_cast<float>(src.w) || dst.h > static_cast<float>(src.h)) {
             // A stretched rectangle of one colour (a sliced panel's middle) is a fill.
             if (std::optional<std::array<uint8_t, 4>> one = UniformColor(c.name, src)) {
                 auto mul = [](Uint8 x, Uint8 y) { return static_cast<Uint8>((x * y + 127) / 255); };
@@ -321,9 +401,10 @@ void SdlRenderer::DrawCommandNow(const DrawCommand& c) {
         return;
     }
     if (c.texture == DrawCommand::Texture::Text) {
-        int w = 0, h = 0;
-        SDL_Texture* tex = TextTexture(c.font, c.pixelSize, c.name, w, h);
-        if (tex == nullptr) return;
+        const TextTex* raster = TextRaster(c.font, c.pixelSize, c.name);
+        if (raster == nullptr || raster->texture == nullptr) return;
+        SDL_Texture* tex = raster->texture;
+        const int w = raster->w, h = raster->h;
         Vector2 ax = c.textAxisX * (c.textScale * static_cast<float>(w));
         Vector2 dn = c.textAxisDown * (c.textScale * static_cast<float>(h));
         if (std::fabs(ax.y) < 0.01f && std::fabs(dn.x) < 0.01f && ax.x > 0 && dn.y < 0) {
@@ -464,6 +545,7 @@ void SdlRenderer::DrawBackdrop(const DrawList& list, const engine::DrawBackdrop&
         for (size_t i = b.first; i < b.first + b.count; ++i) DrawOne(list.commands[i]);
         FlushBatch();
     };
+    FlushBatch();  // what was gathered before goes to the screen, not into the picture
     const int w = static_cast<int>(viewport_.width), h = static_cast<int>(viewport_.height);
     if (!SDL_RenderTargetSupported(renderer_)) return drawCommands();
     if (backdrops_.size() <= slot) backdrops_.resize(slot + 1);
@@ -492,7 +574,6 @@ void SdlRenderer::DrawBackdrop(const DrawList& list, const engine::DrawBackdrop&
     }
     // Only the clear's rectangle: outside it the picture holds nothing.
     SDL_Rect r = ToPixels(b.area, viewport_.height);
-    FlushBatch();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_.reset();
     SDL_RenderCopy(renderer_, cache.texture, &r, &r);
@@ -502,6 +583,16 @@ void SdlRenderer::DrawBackdrop(const DrawList& list, const engine::DrawBackdrop&
 void SdlRenderer::ClearAtlas() {
     for (AtlasPage& page : atlas_) SDL_DestroyTexture(page.texture);
     atlas_.clear();
+}
+
+void SdlRenderer::DropAtlasTexts() {
+    for (auto it = texts_.begin(); it != texts_.end();) it = it->second.atlas ? texts_.erase(it) : std::next(it);
+}
+
+void SdlRenderer::ClearTextAtlas() {
+    DropAtlasTexts();
+    for (AtlasPage& page : textAtlas_) SDL_DestroyTexture(page.texture);
+    textAtlas_.clear();
 }
 
 SdlRenderer::AtlasPage* SdlRenderer::NewAtlasPage() {
@@ -514,18 +605,18 @@ SdlRenderer::AtlasPage* SdlRenderer::NewAtlasPage() {
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    atlas_.push_back({tex});
+    atlas_.push_back({tex, kAtlasSize});
     return &atlas_.back();
 }
 
 bool SdlRenderer::AtlasPage::Place(int w, int h, int& x, int& y) {
-    if (w > kAtlasSize || h > kAtlasSize) return false;
-    if (cursorX + w > kAtlasSize) {  // next shelf
+    if (w > size || h > size) return false;
+    if (cursorX + w > size) {  // next shelf
         shelfY += shelfH;
         shelfH = 0;
         cursorX = 0;
     }
-    if (shelfY + h > kAtlasSize) return false;
+    if (shelfY + h > size) return false;
     x = cursorX;
     y = shelfY;
     cursorX += w;
@@ -603,12 +694,15 @@ void SdlRenderer::AddToBatch(const DrawCommand& c) {
         batchClip_ = clip;
     };
     if (c.texture == DrawCommand::Texture::Text) {
-        int w = 0, h = 0;
-        SDL_Texture* tex = TextTexture(c.font, c.pixelSize, c.name, w, h);
-        if (tex == nullptr) return;
-        drawFrom(tex);
+        const TextTex* raster = TextRaster(c.font, c.pixelSize, c.name);
+        if (raster == nullptr) return;
+        const TextTex entry = *raster;  // a later raster may start the pages afresh
+        drawFrom(entry.atlas ? entry.atlas : entry.texture);
         const int first = static_cast<int>(batchVertices_.size());
-        for (const SDL_Vertex& v : TextQuad(c, w, h, H)) batchVertices_.push_back(v);
+        for (SDL_Vertex v : TextQuad(c, entry.w, entry.h, H)) {
+            if (entry.atlas) v.tex_coord = {entry.rect.x + v.tex_coord.x * entry.rect.w, entry.rect.y + v.tex_coord.y * entry.rect.h};
+            batchVertices_.push_back(v);
+        }
         for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(first + i);
         return;
     }
@@ -617,14 +711,16 @@ void SdlRenderer::AddToBatch(const DrawCommand& c) {
     bool white = false;
     if (c.texture == DrawCommand::Texture::Sprite) {
         SpriteTex sprite = SpriteTexture(c.name);
-        if (sprite.texture == nullptr) return;  // unknown picture: nothing
+        if (sprite.texture == nullptr && sprite.atlas == nullptr) return;  // unknown picture: nothing
         bool inUnit = true;
         for (const DrawVertex& d : c.vertices)
             inUnit = inUnit && d.uv.x >= -1e-4f && d.uv.x <= 1.0001f && d.uv.y >= -1e-4f && d.uv.y <= 1.0001f;
-        tex = sprite.texture;
         if (sprite.atlas && inUnit) {
             tex = sprite.atlas;
             area = sprite.atlasRect;
+        } else {
+            tex = sprite.texture ? sprite.texture : OwnTexture(c.name);  // coordinates past its edges
+            if (tex == nullptr) return;
         }
     } else if (AtlasPage* page = FirstAtlasPage()) {
         tex = page->texture;

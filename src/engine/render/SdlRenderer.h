@@ -4,6 +4,11 @@
 // The game viewport is the window's largest centred rectangle with an aspect between 9:20 and
 // 3:4 (portrait phones); the rest is letterbox black. Screen::SetSize follows the viewport, and
 // pointer positions are mapped into it (see SdlEventPump).
+//
+// Software renderers draw each command with SDL's blits where they can (its triangle filler is
+// many times slower); accelerated ones get pictures from atlas pages and each run of commands
+// sharing a texture and a clip as one SDL_RenderGeometry call. Both keep a camera's backdrop
+// (clear and ground) as a picture while it stays the same.
 #pragma once
 
 #include <array>
@@ -20,11 +25,11 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 
-
 namespace engine {
 
 class FontLibrary;
 class TextMeasurer;
+struct ImageView;
 
 class SdlRenderer final : public Renderer {
 public:
@@ -74,14 +79,14 @@ private:
     SdlRenderer() = default;
     bool InitCommon(const Options& options, std::string* error);
     struct SpriteTex {
-        SDL_Texture* texture = nullptr;
-        uint64_t generation = 0;
-        bool opaque = false;           // every pixel has full alpha: drawn without blending
-        SDL_Texture* atlas = nullptr;  // batched drawing: the atlas page holding a copy
+        SDL_Texture* texture = nullptr;  // its own (none when batched from an atlas page)
+        bool opaque = false;             // every pixel has full alpha: drawn without blending
+        SDL_Texture* atlas = nullptr;    // batched drawing: the atlas page holding it
         SDL_FRect atlasRect{};         // where on the page, in texture coordinates (top-left origin)
     };
     struct AtlasPage {
         SDL_Texture* texture = nullptr;
+        int size = 0;                             // pixels a side
         int shelfY = 0, shelfH = 0, cursorX = 0;  // shelf packing
         /// Room for w x h at (x, y) top-left; false when the page is full.
         bool Place(int w, int h, int& x, int& y);
@@ -95,7 +100,22 @@ private:
     void AddToBatch(const DrawCommand& c);
     void FlushBatch();
     SpriteTex SpriteTexture(const std::string& name);
-    SDL_Texture* TextTexture(int font, int size, const std::string& text, int& w, int& h);
+    /// A texture of the picture's own, made now if it has only its atlas copy.
+    SDL_Texture* OwnTexture(const std::string& name);
+    static std::vector<uint8_t> Converted(const ImageView& view);
+    SDL_Texture* Upload(const std::string& name, const ImageView& view, const uint8_t* argb);
+    struct TextTex {
+        SDL_Texture* texture = nullptr;  // its own (none when batched from a text page)
+        SDL_Texture* atlas = nullptr;    // batched drawing: the text page holding it
+        SDL_FRect rect{};                // where on the page, in texture coordinates
+        int w = 0, h = 0;
+        int lastFrame = 0;
+    };
+    /// The raster of a text, made and cached on first use; nullptr when it cannot be made.
+    const TextTex* TextRaster(int font, int size, const std::string& text);
+    void PlaceText(TextTex& entry, SDL_Surface* raster);
+    void ClearTextAtlas();
+    void DropAtlasTexts();  // forget the texts held by text pages
     void DrawCommandNow(const DrawCommand& c);
     void DrawBackdrop(const DrawList& list, const DrawBackdrop& backdrop, size_t slot);
     bool FillDirect(float x, float y, float w, float h, const SDL_Color& color);
@@ -128,6 +148,7 @@ private:
     bool batch_ = false;
     int drawCalls_ = 0;
     std::vector<AtlasPage> atlas_;
+    std::vector<AtlasPage> textAtlas_;
     bool atlasFailed_ = false;  // a page could not be made: no more tries
     std::vector<SDL_Vertex> batchVertices_;  // the batch being gathered
     std::vector<int> batchIndices_;
@@ -135,11 +156,6 @@ private:
     std::optional<SDL_Rect> batchClip_;
 
     std::unordered_map<std::string, SpriteTex> sprites_;
-    struct TextTex {
-        SDL_Texture* texture = nullptr;
-        int w = 0, h = 0;
-        int lastFrame = 0;
-    };
     std::unordered_map<std::string, TextTex> texts_;  // key: font, size, text
     std::unordered_map<std::string, std::optional<std::array<uint8_t, 4>>> uniform_;  // key: picture and rectangle
     uint64_t spriteGeneration_ = 0;

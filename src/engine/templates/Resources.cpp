@@ -236,7 +236,8 @@ private:
                                             "components", "children", "template"};
         for (auto it = node.MemberBegin(); it != node.MemberEnd(); ++it) {
             std::string_view key(it->name.GetString(), it->name.GetStringLength());
-            bool known = false;
+            // A file written by a tool says so at its root ("generatedBy"); nothing reads it.
+            bool known = isRoot && key == "generatedBy";
             for (const char* k : kKeys) known = known || key == k;
             if (!known) Error(scope, parentPath, "unknown member \"" + std::string(key) + "\"");
         }

@@ -87,7 +87,7 @@ void MainUI::CheckVersion() {
         base::JsonErrors errors;
         if (!spec->AcceptDocumentJson(cached, &errors)) {
             // Only an accepted document is ever cached, so this is a damaged store: fetch it again.
-            Debug::LogWarning("The cached design data does not parse; downloading it again");
+            Debug::LogWarning("The cached design data is not usable; downloading it again");
             ui->DownloadSpecData();
             return;
         }
@@ -163,6 +163,7 @@ void MainUI::GuestLogin(const std::string& guestId, bool storedGuest) {
                 return;
             }
             Preference::SavePreference(Pref::GUEST_ID, guestId);
+            Preference::Commit();  // the player's identity does not wait for the next commit
             ui->LoadLobby(!storedGuest || info->isNew != 0);
         });
 }

@@ -440,6 +440,8 @@ def kite_pop():
 
 
 def write(path, data):
+    # Marked so nobody edits the output by hand: the template loader ignores the member.
+    data = {"generatedBy": "assets/templates/UI/HUD/generate.py (edit it, then run it)", **data}
     with open(path, "w", encoding="utf-8") as f:
         json.dump(data, f, ensure_ascii=False, indent=1)
         f.write("\n")
