@@ -3,7 +3,7 @@
 // on a scratch copy of the data folder it carries.
 //
 //   std::string refusal;
-//   auto session = replay::Session::Open(settings, assetDir, host, refusal);  // may rewrite settings
+//   auto session = replay::Session::Open(settings, assetDir, refusal);  // may rewrite settings
 //   if (!session) { puts(refusal); return 2; }
 //   session->Configure(config);  engine::Engine eng(std::move(config));  session->Attach(eng);
 //   ... session->AttachView(); int code = session->Run(eng); session->Finish();
