@@ -9,8 +9,14 @@
 namespace base {
 
 std::string JsonReadContext::Where() const {
-    std::string out;
-    for (const auto& p : path_) out += p;
+    std::string out = root_;
+    for (const Step& step : path_) {
+        if (step.isIndex) {
+            out.append("[").append(std::to_string(step.index)).append("]");
+        } else {
+            out.append(".").append(step.name);
+        }
+    }
     if (!out.empty() && out[0] == '.') out.erase(0, 1);
     return out;
 }
