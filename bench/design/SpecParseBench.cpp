@@ -60,7 +60,19 @@ void BM_RapidJsonDomParseAndWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_RapidJsonDomParseAndWalk)->Unit(benchmark::kMillisecond);
 
-// The parse our reflection starts from (iterative, full precision), without reading records.
+// RapidJSON's own parse with the flags ParseJson needs (iterative, full precision).
+void BM_RapidJsonIterativeFullPrecision(benchmark::State& state) {
+    const std::string& text = Document();
+    for (auto _ : state) {
+        rapidjson::Document doc;
+        doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+        benchmark::DoNotOptimize(doc.HasParseError());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RapidJsonIterativeFullPrecision)->Unit(benchmark::kMillisecond);
+
+// The parse our reflection starts from (base::ParseJson: the same document), without reading records.
 void BM_RapidJsonDomParseOnly(benchmark::State& state) {
     const std::string& text = Document();
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include <rapidjson/error/en.h>
+#include <simdjson.h>
 
 namespace base {
 
@@ -258,7 +259,95 @@ int JsonDepth(const JsonValue& root) {
     return maxDepth;
 }
 
+namespace {
+
+/// Builds the RapidJSON value of a simdjson element exactly as RapidJSON's own parse would (the
+/// same number types, full precision); false where it cannot be sure, and the caller parses again
+/// with RapidJSON.
+bool FromSimdjson(simdjson::dom::element e, rapidjson::Value& out, rapidjson::Document::AllocatorType& a) {
+    using Type = simdjson::dom::element_type;
+    switch (e.type()) {
+        case Type::OBJECT: {
+            simdjson::dom::object members = e.get_object().value_unsafe();
+            out.SetObject();
+            for (simdjson::dom::key_value_pair member : members) {
+                rapidjson::Value key(member.key.data(), static_cast<rapidjson::SizeType>(member.key.size()), a);
+                rapidjson::Value value;
+                if (!FromSimdjson(member.value, value, a)) return false;
+                out.AddMember(key, value, a);
+            }
+            return true;
+        }
+        case Type::ARRAY: {
+            simdjson::dom::array items = e.get_array().value_unsafe();
+            out.SetArray();
+            out.Reserve(static_cast<rapidjson::SizeType>(items.size()), a);
+            for (simdjson::dom::element item : items) {
+                rapidjson::Value value;
+                if (!FromSimdjson(item, value, a)) return false;
+                out.PushBack(value, a);
+            }
+            return true;
+        }
+        case Type::STRING: {
+            const std::string_view text = e.get_string().value_unsafe();
+            out.SetString(text.data(), static_cast<rapidjson::SizeType>(text.size()), a);
+            return true;
+        }
+        case Type::INT64: {  // RapidJSON's reader: the narrowest of uint, uint64, int, int64
+            const int64_t i = e.get_int64().value_unsafe();
+            if (i >= 0) {
+                if (i <= 0xFFFFFFFFll) out.SetUint(static_cast<unsigned>(i));
+                else out.SetUint64(static_cast<uint64_t>(i));
+            } else if (i >= -2147483648ll) {
+                out.SetInt(static_cast<int>(i));
+            } else {
+                out.SetInt64(i);
+            }
+            return true;
+        }
+        case Type::UINT64:
+            out.SetUint64(e.get_uint64().value_unsafe());
+            return true;
+        case Type::DOUBLE: {
+            const double d = e.get_double().value_unsafe();
+            if (d == 0 && std::signbit(d)) return false;  // "-0" is an integer to RapidJSON
+            out.SetDouble(d);
+            return true;
+        }
+        case Type::BOOL:
+            out.SetBool(e.get_bool().value_unsafe());
+            return true;
+        case Type::NULL_VALUE:
+            out.SetNull();
+            return true;
+    }
+    return false;
+}
+
+/// simdjson's parse (several times faster on large documents) turned into `doc`; false for
+/// anything it refuses or is not sure of, which RapidJSON then parses (and words the error).
+bool ParseWithSimdjson(std::string_view text, rapidjson::Document& doc) {
+    thread_local simdjson::dom::parser parser;
+    const simdjson::padded_string padded(text.data(), text.size());
+    simdjson::dom::element root;
+    if (parser.parse(padded).get(root) != simdjson::SUCCESS) return false;
+    rapidjson::Document built;
+    if (!FromSimdjson(root, built, built.GetAllocator())) return false;
+    doc.Swap(built);
+    return true;
+}
+
+}  // namespace
+
 bool ParseJson(std::string_view text, rapidjson::Document& doc, JsonError* error, int maxDepth) {
+    if (ParseWithSimdjson(text, doc)) {
+        if (maxDepth > 0 && JsonDepth(doc) > maxDepth) {
+            if (error) error->what = "JSON nested deeper than " + std::to_string(maxDepth);
+            return false;
+        }
+        return true;
+    }
     doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
         if (error) {

@@ -403,6 +403,8 @@ void WriteJson(JsonWriter& w, const T& value, const FieldOptions& opt) {
 // ---- entry points -------------------------------------------------------------------------------
 
 /// Parses JSON text (UTF-8). Iterative, so deep nesting cannot exhaust the stack. `maxDepth` 0 = no limit.
+/// Numbers in full precision, typed as RapidJSON types them; simdjson parses first, and what it
+/// refuses (or could type differently, such as "-0") RapidJSON parses and words the error of.
 bool ParseJson(std::string_view text, rapidjson::Document& doc, JsonError* error = nullptr, int maxDepth = 0);
 
 /// Nesting depth of a parsed value (a scalar is 0, `[]` is 1).
