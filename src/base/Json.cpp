@@ -261,66 +261,54 @@ int JsonDepth(const JsonValue& root) {
 
 namespace {
 
-/// Builds the RapidJSON value of a simdjson element exactly as RapidJSON's own parse would (the
-/// same number types, full precision); false where it cannot be sure, and the caller parses again
-/// with RapidJSON.
-bool FromSimdjson(simdjson::dom::element e, rapidjson::Value& out, rapidjson::Document::AllocatorType& a) {
+/// Sends a simdjson element to a RapidJSON document as the SAX events RapidJSON's own reader
+/// would send for the same text (the same number kinds, full precision), so the document is
+/// built the way a parse builds it; false where it cannot be sure, and the caller parses again.
+template <class Handler>
+bool SendEvents(simdjson::dom::element e, Handler& h) {
     using Type = simdjson::dom::element_type;
     switch (e.type()) {
         case Type::OBJECT: {
-            simdjson::dom::object members = e.get_object().value_unsafe();
-            out.SetObject();
+            const simdjson::dom::object members = e.get_object().value_unsafe();
+            h.StartObject();
+            rapidjson::SizeType count = 0;
             for (simdjson::dom::key_value_pair member : members) {
-                rapidjson::Value key(member.key.data(), static_cast<rapidjson::SizeType>(member.key.size()), a);
-                rapidjson::Value value;
-                if (!FromSimdjson(member.value, value, a)) return false;
-                out.AddMember(key, value, a);
+                h.Key(member.key.data(), static_cast<rapidjson::SizeType>(member.key.size()), true);
+                if (!SendEvents(member.value, h)) return false;
+                ++count;
             }
-            return true;
+            return h.EndObject(count);
         }
         case Type::ARRAY: {
-            simdjson::dom::array items = e.get_array().value_unsafe();
-            out.SetArray();
-            out.Reserve(static_cast<rapidjson::SizeType>(items.size()), a);
+            const simdjson::dom::array items = e.get_array().value_unsafe();
+            h.StartArray();
+            rapidjson::SizeType count = 0;
             for (simdjson::dom::element item : items) {
-                rapidjson::Value value;
-                if (!FromSimdjson(item, value, a)) return false;
-                out.PushBack(value, a);
+                if (!SendEvents(item, h)) return false;
+                ++count;
             }
-            return true;
+            return h.EndArray(count);
         }
         case Type::STRING: {
             const std::string_view text = e.get_string().value_unsafe();
-            out.SetString(text.data(), static_cast<rapidjson::SizeType>(text.size()), a);
-            return true;
+            return h.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
         }
-        case Type::INT64: {  // RapidJSON's reader: the narrowest of uint, uint64, int, int64
+        case Type::INT64: {  // the reader's choice: uint, uint64, int, int64, the narrowest that fits
             const int64_t i = e.get_int64().value_unsafe();
-            if (i >= 0) {
-                if (i <= 0xFFFFFFFFll) out.SetUint(static_cast<unsigned>(i));
-                else out.SetUint64(static_cast<uint64_t>(i));
-            } else if (i >= -2147483648ll) {
-                out.SetInt(static_cast<int>(i));
-            } else {
-                out.SetInt64(i);
-            }
-            return true;
+            if (i >= 0) return i <= 0xFFFFFFFFll ? h.Uint(static_cast<unsigned>(i)) : h.Uint64(static_cast<uint64_t>(i));
+            return i >= -2147483648ll ? h.Int(static_cast<int>(i)) : h.Int64(i);
         }
         case Type::UINT64:
-            out.SetUint64(e.get_uint64().value_unsafe());
-            return true;
+            return h.Uint64(e.get_uint64().value_unsafe());
         case Type::DOUBLE: {
             const double d = e.get_double().value_unsafe();
             if (d == 0 && std::signbit(d)) return false;  // "-0" is an integer to RapidJSON
-            out.SetDouble(d);
-            return true;
+            return h.Double(d);
         }
         case Type::BOOL:
-            out.SetBool(e.get_bool().value_unsafe());
-            return true;
+            return h.Bool(e.get_bool().value_unsafe());
         case Type::NULL_VALUE:
-            out.SetNull();
-            return true;
+            return h.Null();
     }
     return false;
 }
@@ -332,10 +320,12 @@ bool ParseWithSimdjson(std::string_view text, rapidjson::Document& doc) {
     const simdjson::padded_string padded(text.data(), text.size());
     simdjson::dom::element root;
     if (parser.parse(padded).get(root) != simdjson::SUCCESS) return false;
-    rapidjson::Document built;
-    if (!FromSimdjson(root, built, built.GetAllocator())) return false;
-    doc.Swap(built);
-    return true;
+    bool sent = false;
+    auto generate = [&](rapidjson::Document& handler) { return sent = SendEvents(root, handler); };
+    rapidjson::Document built;  // a fresh one: no parse error left over from an earlier use of doc
+    built.Populate(generate);
+    if (sent) doc.Swap(built);
+    return sent;
 }
 
 }  // namespace
