@@ -1,9 +1,12 @@
 // Parsing the shipped design-data document: through the reflection into ServerSpecData, beside a
-// raw RapidJSON DOM parse and walk that builds nothing.
+// raw RapidJSON DOM parse and walk that builds nothing and simdjson's DOM parse of the same bytes
+// (the yardstick: the reflection's bytes per second over simdjson's, read side by side).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <sstream>
+
+#include <simdjson.h>
 
 #include "design/ServerSpecData.h"
 
@@ -57,7 +60,19 @@ void BM_RapidJsonDomParseAndWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_RapidJsonDomParseAndWalk)->Unit(benchmark::kMillisecond);
 
-// The parse our reflection starts from (iterative, full precision), without reading records.
+// RapidJSON's own parse with the flags ParseJson needs (iterative, full precision).
+void BM_RapidJsonIterativeFullPrecision(benchmark::State& state) {
+    const std::string& text = Document();
+    for (auto _ : state) {
+        rapidjson::Document doc;
+        doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+        benchmark::DoNotOptimize(doc.HasParseError());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RapidJsonIterativeFullPrecision)->Unit(benchmark::kMillisecond);
+
+// The parse our reflection starts from (base::ParseJson: the same document), without reading records.
 void BM_RapidJsonDomParseOnly(benchmark::State& state) {
     const std::string& text = Document();
     for (auto _ : state) {
@@ -68,6 +83,20 @@ void BM_RapidJsonDomParseOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_RapidJsonDomParseOnly)->Unit(benchmark::kMillisecond);
+
+// simdjson's DOM parse with its parser (and buffers) reused, as it is meant to run.
+void BM_SimdjsonDomParse(benchmark::State& state) {
+    const simdjson::padded_string padded(Document());
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element doc;
+        auto error = parser.parse(padded).get(doc);
+        benchmark::DoNotOptimize(error);
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * padded.size()));
+}
+BENCHMARK(BM_SimdjsonDomParse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,12 +5,19 @@
 #include <cctype>
 
 #include <rapidjson/error/en.h>
+#include <simdjson.h>
 
 namespace base {
 
 std::string JsonReadContext::Where() const {
-    std::string out;
-    for (const auto& p : path_) out += p;
+    std::string out = root_;
+    for (const Step& step : path_) {
+        if (step.isIndex) {
+            out.append("[").append(std::to_string(step.index)).append("]");
+        } else {
+            out.append(".").append(step.name);
+        }
+    }
     if (!out.empty() && out[0] == '.') out.erase(0, 1);
     return out;
 }
@@ -263,7 +270,85 @@ const JsonValue* FindMember(const JsonValue& obj, std::string_view name) {
     return folded;
 }
 
+namespace {
+
+/// Sends a simdjson element to a RapidJSON document as the SAX events RapidJSON's own reader
+/// would send for the same text (the same number kinds, full precision), so the document is
+/// built the way a parse builds it; false where it cannot be sure, and the caller parses again.
+template <class Handler>
+bool SendEvents(simdjson::dom::element e, Handler& h) {
+    using Type = simdjson::dom::element_type;
+    switch (e.type()) {
+        case Type::OBJECT: {
+            const simdjson::dom::object members = e.get_object().value_unsafe();
+            h.StartObject();
+            rapidjson::SizeType count = 0;
+            for (simdjson::dom::key_value_pair member : members) {
+                h.Key(member.key.data(), static_cast<rapidjson::SizeType>(member.key.size()), true);
+                if (!SendEvents(member.value, h)) return false;
+                ++count;
+            }
+            return h.EndObject(count);
+        }
+        case Type::ARRAY: {
+            const simdjson::dom::array items = e.get_array().value_unsafe();
+            h.StartArray();
+            rapidjson::SizeType count = 0;
+            for (simdjson::dom::element item : items) {
+                if (!SendEvents(item, h)) return false;
+                ++count;
+            }
+            return h.EndArray(count);
+        }
+        case Type::STRING: {
+            const std::string_view text = e.get_string().value_unsafe();
+            return h.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
+        }
+        case Type::INT64: {  // the reader's choice: uint, uint64, int, int64, the narrowest that fits
+            const int64_t i = e.get_int64().value_unsafe();
+            if (i >= 0) return i <= 0xFFFFFFFFll ? h.Uint(static_cast<unsigned>(i)) : h.Uint64(static_cast<uint64_t>(i));
+            return i >= -2147483648ll ? h.Int(static_cast<int>(i)) : h.Int64(i);
+        }
+        case Type::UINT64:
+            return h.Uint64(e.get_uint64().value_unsafe());
+        case Type::DOUBLE: {
+            const double d = e.get_double().value_unsafe();
+            if (d == 0 && std::signbit(d)) return false;  // "-0" is an integer to RapidJSON
+            return h.Double(d);
+        }
+        case Type::BOOL:
+            return h.Bool(e.get_bool().value_unsafe());
+        case Type::NULL_VALUE:
+            return h.Null();
+    }
+    return false;
+}
+
+/// simdjson's parse (several times faster on large documents) turned into `doc`; false for
+/// anything it refuses or is not sure of, which RapidJSON then parses (and words the error).
+bool ParseWithSimdjson(std::string_view text, rapidjson::Document& doc) {
+    thread_local simdjson::dom::parser parser;
+    const simdjson::padded_string padded(text.data(), text.size());
+    simdjson::dom::element root;
+    if (parser.parse(padded).get(root) != simdjson::SUCCESS) return false;
+    bool sent = false;
+    auto generate = [&](rapidjson::Document& handler) { return sent = SendEvents(root, handler); };
+    rapidjson::Document built;  // a fresh one: no parse error left over from an earlier use of doc
+    built.Populate(generate);
+    if (sent) doc.Swap(built);
+    return sent;
+}
+
+}  // namespace
+
 bool ParseJson(std::string_view text, rapidjson::Document& doc, JsonError* error, int maxDepth) {
+    if (ParseWithSimdjson(text, doc)) {
+        if (maxDepth > 0 && JsonDepth(doc) > maxDepth) {
+            if (error) error->what = "JSON nested deeper than " + std::to_string(maxDepth);
+            return false;
+        }
+        return true;
+    }
     doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
         if (error) {

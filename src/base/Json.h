@@ -65,18 +65,25 @@ using JsonErrors = std::vector<JsonError>;
 /// Where a reader is in the document, for error messages; errors collect, reading goes on.
 class JsonReadContext {
 public:
-    explicit JsonReadContext(std::string root) { path_.push_back(std::move(root)); }
+    explicit JsonReadContext(std::string root) : root_(std::move(root)) {}
     void Error(std::string what) { errors_.push_back({Where(), std::move(what)}); }
-    // Built in two steps: GCC 12 warns falsely (-Wrestrict) about "." + std::string at -O3.
-    void PushMember(std::string_view name) { path_.push_back(std::string(".").append(name)); }
-    void PushIndex(size_t i) { path_.push_back(std::string("[").append(std::to_string(i)).append("]")); }
+    /// `name` must stay valid until the matching Pop (field names and the document's own keys
+    /// do): the path is spelled out only when an error needs it.
+    void PushMember(std::string_view name) { path_.push_back({name, 0, false}); }
+    void PushIndex(size_t i) { path_.push_back({{}, i, true}); }
     void Pop() { path_.pop_back(); }
     std::string Where() const;
     JsonErrors& Errors() { return errors_; }
     bool Ok() const { return errors_.empty(); }
 
 private:
-    std::vector<std::string> path_;
+    struct Step {
+        std::string_view name;
+        size_t index;
+        bool isIndex;
+    };
+    std::string root_;
+    std::vector<Step> path_;
     JsonErrors errors_;
 };
 
@@ -261,12 +268,12 @@ struct JsonCodec<std::map<std::string, T>> {
         std::map<std::string, T> tmp;
         bool ok = true;
         for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
-            std::string key(it->name.GetString(), it->name.GetStringLength());
+            std::string_view key(it->name.GetString(), it->name.GetStringLength());
             ctx.PushMember(key);
             T item{};
             ok = ReadJson(it->value, item, ctx, opt) && ok;
-            tmp.emplace(std::move(key), std::move(item));
             ctx.Pop();
+            tmp.emplace(std::string(key), std::move(item));
         }
         if (ok) out = std::move(tmp);
         return ok;
@@ -396,6 +403,8 @@ void WriteJson(JsonWriter& w, const T& value, const FieldOptions& opt) {
 // ---- entry points -------------------------------------------------------------------------------
 
 /// Parses JSON text (UTF-8). Iterative, so deep nesting cannot exhaust the stack. `maxDepth` 0 = no limit.
+/// Numbers in full precision, typed as RapidJSON types them; simdjson parses first, and what it
+/// refuses (or could type differently, such as "-0") RapidJSON parses and words the error of.
 bool ParseJson(std::string_view text, rapidjson::Document& doc, JsonError* error = nullptr, int maxDepth = 0);
 
 /// The member `name` of an object, matched as the reflection matches field names: exactly, or else

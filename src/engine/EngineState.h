@@ -73,7 +73,6 @@ struct Engine::State {
     int childWalks = 0;     // live ChildRange walks
     std::vector<std::function<void()>> deferredHierarchy;  // changes made during a walk
     std::vector<std::vector<Component*>> live;  // by class key: attached, not yet torn down
-    bool hierarchyOrderDirty = true;            // objects created, destroyed or moved since the last count
     uint64_t hierarchyVersion = 1;              // detail::HierarchyVersion
     uint64_t frameStep = 0;                     // detail::FrameStepSerial (counts on between frames)
 
@@ -120,14 +119,10 @@ public:
     /// Puts a component on, or takes it off, the live list of its class (FindLive).
     static void Enlist(Component& c);
     static std::vector<Component*> FindLive(bool (*isA)(Component*), bool includeInactive);
-    static void NumberPreOrder(GameObject& go, uint32_t& next);
+    /// Stores each object's position in its sibling list, from `from` on.
+    static void NumberSiblings(std::vector<std::unique_ptr<GameObject>>& list, size_t from);
     static void Delist(Component& c);
-    /// The object tree changed (what FindLive orders by, or what is active).
-    static void Moved() {
-        auto& s = S();
-        s.hierarchyOrderDirty = true;
-        ++s.hierarchyVersion;
-    }
+    /// The object tree changed (HierarchyVersion).
     static void Changed() { ++S().hierarchyVersion; }
     /// Calls game code with the callback depth raised.
     template <class F>

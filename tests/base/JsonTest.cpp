@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <rapidjson/error/en.h>
+
 #include "base/Json.h"
 
 namespace {
@@ -140,4 +149,93 @@ TEST(Json, DepthLimitAndIterativeParsing) {
     EXPECT_NE(err.what.find("deeper"), std::string::npos);
     EXPECT_TRUE(base::ParseJson("[[[]]]", doc, &err, 64));
     EXPECT_EQ(base::JsonDepth(doc), 3);
+}
+
+namespace {
+
+/// Same types (RapidJSON's number flags included), same numbers to the bit, same bytes.
+bool SameValue(const rapidjson::Value& a, const rapidjson::Value& b, std::string& why) {
+    if (a.GetType() != b.GetType()) return (why = "types differ"), false;
+    if (a.IsNumber()) {
+        const bool same = a.IsInt() == b.IsInt() && a.IsUint() == b.IsUint() && a.IsInt64() == b.IsInt64() &&
+                          a.IsUint64() == b.IsUint64() && a.IsDouble() == b.IsDouble();
+        if (!same) return (why = "number kinds differ"), false;
+        const double x = a.GetDouble(), y = b.GetDouble();
+        if (std::memcmp(&x, &y, sizeof x) != 0 || (a.IsUint64() && a.GetUint64() != b.GetUint64()) ||
+            (a.IsInt64() && a.GetInt64() != b.GetInt64()))
+            return (why = "numbers differ"), false;
+    } else if (a.IsString()) {
+        if (std::string_view(a.GetString(), a.GetStringLength()) != std::string_view(b.GetString(), b.GetStringLength()))
+            return (why = "texts differ"), false;
+    } else if (a.IsArray()) {
+        if (a.Size() != b.Size()) return (why = "lengths differ"), false;
+        for (rapidjson::SizeType i = 0; i < a.Size(); ++i)
+            if (!SameValue(a[i], b[i], why)) return false;
+    } else if (a.IsObject()) {
+        if (a.MemberCount() != b.MemberCount()) return (why = "member counts differ"), false;
+        for (auto i = a.MemberBegin(), j = b.MemberBegin(); i != a.MemberEnd(); ++i, ++j) {
+            if (!SameValue(i->name, j->name, why) || !SameValue(i->value, j->value, why)) return false;
+        }
+    } else if (a.IsBool() && a.GetBool() != b.GetBool()) {
+        return (why = "booleans differ"), false;
+    }
+    return true;
+}
+
+/// ParseJson against RapidJSON's own parse with the flags it always used: the same document, or
+/// the same refusal in the same words.
+void ExpectParsesAsRapidJson(std::string_view text, const std::string& what) {
+    rapidjson::Document expected;
+    expected.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+    rapidjson::Document doc;
+    base::JsonError err;
+    const bool ok = base::ParseJson(text, doc, &err);
+    ASSERT_EQ(ok, !expected.HasParseError()) << what;
+    if (!ok) {
+        EXPECT_EQ(err.what, std::string("not JSON: ") + rapidjson::GetParseError_En(expected.GetParseError()) +
+                                " at offset " + std::to_string(expected.GetErrorOffset()))
+            << what;
+        return;
+    }
+    std::string why;
+    EXPECT_TRUE(SameValue(doc, expected, why)) << what << ": " << why;
+}
+
+}  // namespace
+
+TEST(Json, ParsesEveryTextExactlyAsRapidJsonDoes) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"integers at each width", "[0, 1, 2147483647, 2147483648, 4294967295, 4294967296, -1, -2147483648,"
+                                   " -2147483649, 9223372036854775807, 9223372036854775808, 18446744073709551615,"
+                                   " -9223372036854775808]"},
+        {"integers past 64 bits", "[18446744073709551616, -9223372036854775809, 123456789012345678901234567890]"},
+        {"minus zero as integer and as double", "[-0, -0.0, 0.0, 0e5]"},
+        {"doubles that need full precision",
+         "[0.1, 2.2250738585072011e-308, 5e-324, 1.7976931348623157e308, 9007199254740993, 0.30000000000000004,"
+         " 1.00000000000000011102230246251565404236316680908203125, 123.456e-7, 1E2]"},
+        {"a number too big", "[1e400]"},
+        {"texts with escapes and a NUL", R"({"a\u0000b": "tab\there \u00e9 \ud83d\ude00 \"q\" \\ \/"})"},
+        {"a lone surrogate", R"(["\ud800"])"},
+        {"bytes that are not UTF-8", std::string("[\"\xff\xfe\"]")},
+        {"a byte order mark", std::string("\xef\xbb\xbf{\"a\": 1}")},
+        {"duplicate keys keep both", R"({"a": 1, "a": 2})"},
+        {"empty containers and literals", R"({"o": {}, "l": [], "t": true, "f": false, "n": null})"},
+        {"nesting deeper than simdjson goes", std::string(3000, '[') + std::string(3000, ']')},
+        {"trailing content", "{} x"},
+        {"a trailing comma", "[1, 2,]"},
+        {"a comment", "[1 /* no */]"},
+        {"an unescaped control character", std::string("[\"a\x01\"]")},
+        {"nothing", ""},
+        {"only spaces", "  \n "},
+        {"a leading zero", "[01]"},
+    };
+    for (const auto& [what, text] : cases) ExpectParsesAsRapidJson(text, what);
+}
+
+TEST(Json, TheShippedDesignDocumentParsesAsRapidJsonDoes) {
+    std::ifstream in(std::string(VARNHOLD_ASSET_DIR) + "/design/quilmark-spec-1.json", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_GT(text.str().size(), 1000u);
+    ExpectParsesAsRapidJson(text.str(), "the design document");
 }

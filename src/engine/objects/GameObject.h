@@ -156,7 +156,7 @@ private:
     Scene* scene_ = nullptr;         // the scene that owns the root of this subtree
     GameObject* parent_ = nullptr;   // owner of this object; nullptr at a scene root
     Transform* transform_ = nullptr; // components_[0]
-    uint32_t hierarchyOrder_ = 0;    // pre-order position over the loaded scenes (FindLive)
+    uint32_t siblingIndex_ = 0;      // position among its siblings (or its scene's roots)
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
 };

@@ -35,9 +35,8 @@ constexpr uint8_t kBits[3] = {1, 2, 4};
 
 }  // namespace
 
-void Lifecycle::NumberPreOrder(GameObject& go, uint32_t& next) {
-    go.hierarchyOrder_ = next++;
-    for (auto& child : go.children_) NumberPreOrder(*child, next);
+void Lifecycle::NumberSiblings(std::vector<std::unique_ptr<GameObject>>& list, size_t from) {
+    for (size_t i = from; i < list.size(); ++i) list[i]->siblingIndex_ = static_cast<uint32_t>(i);
 }
 
 void Lifecycle::Sync(Behaviour& b) {
@@ -182,13 +181,13 @@ std::unique_ptr<GameObject> Lifecycle::Detach(GameObject& go) {
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == &go) {
             owned = std::move(*it);
-            list.erase(it);
+            NumberSiblings(list, static_cast<size_t>(list.erase(it) - list.begin()));
             break;
         }
     }
     assert(owned && "object missing from its owner's list");
     go.parent_ = nullptr;
-    Moved();
+    Changed();
     return owned;
 }
 
@@ -197,9 +196,10 @@ void Lifecycle::Attach(std::unique_ptr<GameObject> go, GameObject* parent, Scene
     auto& list = parent ? parent->children_ : scene->roots_;
     if (index < 0 || index > static_cast<int>(list.size())) index = static_cast<int>(list.size());
     list.insert(list.begin() + index, std::move(go));
+    NumberSiblings(list, static_cast<size_t>(index));
     ref.parent_ = parent;
     SetSceneRecursive(ref, parent ? parent->scene_ : scene);
-    Moved();
+    Changed();
 }
 
 void Lifecycle::Enlist(Component& c) {
@@ -332,10 +332,22 @@ std::vector<Component*> Lifecycle::FindLive(bool (*isA)(Component*), bool includ
         }
     }
     if (out.size() < 2) return out;
-    if (s.hierarchyOrderDirty) {
-        uint32_t next = 0;
-        for (GameObject* root : AllRoots()) Lifecycle::NumberPreOrder(*root, next);
-        s.hierarchyOrderDirty = false;
+    // Hierarchy order: each object's path of sibling positions from its scene (the active scene
+    // before the persistent root), compared as words; an ancestor's path is a prefix of its
+    // descendants', so it comes first.
+    struct Keyed {
+        Component* c;
+        uint32_t begin, end;  // its path in `paths`
+    };
+    std::vector<uint32_t> paths;
+    std::vector<Keyed> keyed;
+    keyed.reserve(out.size());
+    for (Component* c : out) {
+        const auto begin = static_cast<uint32_t>(paths.size());
+        for (const GameObject* o = c->gameObject_; o != nullptr; o = o->parent_) paths.push_back(o->siblingIndex_);
+        paths.push_back(c->gameObject_->scene_ == active ? 0 : 1);
+        std::reverse(paths.begin() + begin, paths.end());
+        keyed.push_back({c, begin, static_cast<uint32_t>(paths.size())});
     }
     auto indexOn = [](const Component* c) {
         const auto& list = c->gameObject_->components_;
@@ -343,12 +355,12 @@ std::vector<Component*> Lifecycle::FindLive(bool (*isA)(Component*), bool includ
             if (list[i].get() == c) return i;
         return list.size();
     };
-    std::sort(out.begin(), out.end(), [&](const Component* a, const Component* b) {
-        const GameObject* ga = a->gameObject_;
-        const GameObject* gb = b->gameObject_;
-        if (ga != gb) return ga->hierarchyOrder_ < gb->hierarchyOrder_;
-        return indexOn(a) < indexOn(b);
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.c->gameObject_ == b.c->gameObject_) return indexOn(a.c) < indexOn(b.c);
+        return std::lexicographical_compare(paths.begin() + a.begin, paths.begin() + a.end, paths.begin() + b.begin,
+                                            paths.begin() + b.end);
     });
+    for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].c;
     return out;
 }
 

@@ -160,7 +160,8 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move(list[static_cast<size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(owned));
-    detail::Lifecycle::Moved();
+    Lifecycle::NumberSiblings(list, static_cast<size_t>(std::min(from, to)));
+    Lifecycle::Changed();
 }
 
 void Transform::SetAsLastSibling() {
