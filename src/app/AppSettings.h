@@ -30,6 +30,7 @@ struct AppSettings {
     std::optional<std::filesystem::path> report;  // JSON figures of the run, written on exit
     std::optional<std::filesystem::path> record;  // the whole run written as a replay on exit
     std::optional<std::filesystem::path> replay;  // a replay played back instead of a live run
+    int windowWidth = 0, windowHeight = 0;    // pixels of the window; 0: the backend's own (a playback sets the run's)
     bool dev = false;                         // a development run: the device reports isEditor (development panels)
     bool help = false;
 

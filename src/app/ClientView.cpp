@@ -32,7 +32,8 @@ std::unique_ptr<ClientView> ClientView::Open(engine::Engine& eng, const AppSetti
     engine::Sprites::SetProvider(std::make_shared<engine::LibraryImageProvider<art::ArtLibrary>>(*view->art_));
 
     if (const char* backend = BackendFor(settings)) {
-        view->app_ = engine::RenderApp::Create(eng, {.backend = backend});
+        view->app_ = engine::RenderApp::Create(
+            eng, {.backend = backend, .width = settings.windowWidth, .height = settings.windowHeight});
         if (!view->app_) return nullptr;
     }
     return view;

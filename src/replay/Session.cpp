@@ -195,6 +195,13 @@ std::unique_ptr<Session> Session::Open(AppSettings& settings, const fs::path& as
     settings.record.reset();
     settings.lang.reset();  // the recorded data folder holds the language
     session->watched_ = !settings.headless && !settings.offscreen && !settings.screenshot;
+    // The picture fits the layout only in a window of the run's screen.
+    for (const Event& e : r.events) {
+        if (e.kind != Event::Kind::Screen) continue;
+        settings.windowWidth = e.value;
+        settings.windowHeight = e.height;
+        break;
+    }
     session->settings_ = settings;
     session->player_ = std::make_unique<Player>(std::move(r));
     return session;
