@@ -53,6 +53,11 @@ SteadyClock::duration Seconds(double s) {
     return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(s));
 }
 
+HttpOptions WithDefaults(HttpOptions o) {
+    if (o.ioThreads <= 0) o.ioThreads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 4);
+    return o;
+}
+
 Answer Error(int status, std::string_view msg) { return {status, GameApi::Error(status, msg).body, kJson, 0}; }
 
 /// The path as it may appear in a log: no control characters, bounded length.
@@ -115,6 +120,9 @@ public:
     bool Run();
     void Stop();
     Answer Route(const Request& req);
+    /// False for the requests that never touch the store: content files, the clock, liveness
+    /// and metrics.
+    static bool NeedsDatabase(const Request& req);
     void Register(SessionBase* s, std::weak_ptr<SessionBase> w);
     void Unregister(SessionBase* s);
 
@@ -130,9 +138,13 @@ public:
     std::mutex sessionsMutex_;
     std::unordered_map<SessionBase*, std::weak_ptr<SessionBase>> sessions_;
     std::optional<net::ssl::context> ssl_;
-    // Declared after everything a session touches: destroying the context destroys the sessions
-    // still held by its handlers.
-    net::io_context io_;
+    // Declared after everything a session touches: destroying a context destroys the sessions
+    // still held by its handlers. Each network thread runs a context of its own (no locks
+    // between them); connections are dealt out in turn. `io_` holds the listener and timers.
+    std::vector<std::unique_ptr<net::io_context>> loops_;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> loopsBusy_;
+    size_t nextLoop_ = 0;
+    net::io_context io_{1};
     tcp::acceptor acceptor_{io_};
     net::steady_timer acceptRetry_{io_};
     net::steady_timer drainTimer_{io_};
@@ -267,6 +279,17 @@ private:
     void Dispatch() {
         Lowest().expires_never();  // the worker's time is not the client's
         auto req = std::make_shared<Request>(parser_->release());
+        // What needs no database is answered here; everything else goes to a worker, so no
+        // network thread ever waits on the database.
+        if (!HttpServer::Impl::NeedsDatabase(*req)) {
+            Answer answer;
+            try {
+                answer = server_.Route(*req);
+            } catch (const std::exception&) {
+                answer = Error(500, "internal error");
+            }
+            return Write(*req, std::move(answer));
+        }
         net::post(server_.workers_, [self = this->shared_from_this(), req] {
             Answer answer;
             try {
@@ -387,9 +410,12 @@ bool IsLoopbackHost(const std::string& host) {
 HttpServer::Impl::Impl(GameApi& api, Store& store, HttpOptions options)
     : api_(api),
       store_(store),
-      o_(std::move(options)),
-      io_(o_.ioThreads > 0 ? o_.ioThreads : 1),
+      o_(WithDefaults(std::move(options))),
       workers_(static_cast<size_t>(std::max(1, o_.threads))) {
+    for (int i = 0; i < o_.ioThreads; ++i) {
+        loops_.push_back(std::make_unique<net::io_context>(1));
+        loopsBusy_.push_back(net::make_work_guard(*loops_.back()));
+    }
     if (!o_.tlsCert.empty() || !o_.tlsKey.empty()) {
         if (o_.tlsCert.empty() || o_.tlsKey.empty()) throw std::runtime_error("--tls-cert and --tls-key go together");
         try {
@@ -403,7 +429,6 @@ HttpServer::Impl::Impl(GameApi& api, Store& store, HttpOptions options)
             throw std::runtime_error("cannot load the TLS certificate or key");
         }
     }
-    if (o_.ioThreads <= 0) o_.ioThreads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 4);
 }
 
 HttpServer::Impl::~Impl() {
@@ -456,7 +481,8 @@ void HttpServer::Impl::StartSession(tcp::socket socket) {
 }
 
 void HttpServer::Impl::Accept() {
-    acceptor_.async_accept(net::make_strand(io_), [this](beast::error_code ec, tcp::socket socket) {
+    net::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_.async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted || !acceptor_.is_open()) return;
         if (ec) {
             // Out of descriptors or similar: try again shortly instead of spinning.
@@ -484,8 +510,9 @@ bool HttpServer::Impl::Run() {
     running_ = true;
     Accept();
     std::vector<std::thread> threads;
-    for (int i = 1; i < o_.ioThreads; ++i) threads.emplace_back([this] { io_.run(); });
-    io_.run();
+    for (auto& loop : loops_) threads.emplace_back([&loop] { loop->run(); });
+    io_.run();  // returns when drained (or stopped)
+    loopsBusy_.clear();
     for (auto& t : threads) t.join();
     workers_.join();
     running_ = false;
@@ -514,9 +541,17 @@ void HttpServer::Impl::Stop() {
             if (e) return;
             log_.Line("-", "-", "drain time-out: closing the requests still open");
             io_.stop();
+            for (auto& loop : loops_) loop->stop();
         });
         if (idle) drainTimer_.cancel();
     });
+}
+
+bool HttpServer::Impl::NeedsDatabase(const Request& req) {
+    const std::string_view target(req.target().data(), req.target().size());
+    const std::string_view path = target.substr(0, target.find('?'));
+    if (req.method() == http::verb::post) return path != "/quilmark/time";
+    return path == "/readyz" || path == "/healthz";
 }
 
 Answer HttpServer::Impl::Route(const Request& req) {
