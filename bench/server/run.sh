@@ -90,6 +90,10 @@ measure() {  # CONNECTIONS URL [LUA]
        /Requests\/sec/ {rps=$2} $1=="50%" {p50=ms($2)} $1=="99%" {p99=ms($2)} END {printf "%s %.2f %.2f\n", rps, p50, p99}' <<<"$out"
 }
 
+database() {  # BACKEND NAME: the URL to serve from; fails when PostgreSQL is not available
+  if [[ $1 == sqlite ]]; then echo "sqlite:$work/$2.db"; else [[ -n $pg_url ]] && echo "$pg_url"; fi
+}
+
 declare -A samples  # "case" -> lines of "rps p50 p99"
 record() { samples["$1"]+="$2"$'\n'; }
 
@@ -102,10 +106,7 @@ for round in $(seq "$rounds"); do
   echo "round $round of $rounds" >&2
   record "nginx static" "$(measure "$conns" "http://127.0.0.1:$nginx_port/quilmark/prod/quilmark-spec-1.json")"
   for backend in sqlite postgres; do
-    if [[ $backend == sqlite ]]; then db="sqlite:$work/bench-$round.db"; else
-      [[ -n $pg_url ]] || continue
-      db=$pg_url
-    fi
+    db=$(database "$backend" "bench-$round") || continue
     start_server "$db"
     python3 "$root/bench/server/prepare.py" "$port" "$players" "$work" >&2
     record "$backend lobby" "$(BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/lobby.json \
@@ -120,8 +121,8 @@ median() {  # COLUMN <lines: the median of that column
   awk -v c="$1" 'NF {print $c}' | sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'
 }
 nginx_rps=$(median 1 <<<"${samples[nginx static]}")
-printf '\n%d connections, %s per run, medians of %d rounds, %s cores, save body %s bytes\n' "$conns" "$duration" \
-  "$rounds" "$(nproc)" "$(wc -c <"$work/save.json")"
+printf '\n%d connections, %s per run, medians of %d rounds, %s cores (load average %s), save body %s bytes\n' \
+  "$conns" "$duration" "$rounds" "$(nproc)" "$(cut -d' ' -f1 /proc/loadavg)" "$(wc -c <"$work/save.json")"
 printf '%-16s %12s %9s %9s %10s\n' "case" "req/s" "p50 ms" "p99 ms" "of nginx"
 for k in "nginx static" "sqlite lobby" "sqlite save" "postgres lobby" "postgres save"; do
   [[ -n ${samples[$k]:-} ]] || continue
@@ -152,10 +153,7 @@ stop_server
 
 # ---- SIGKILL under save load ----
 for backend in sqlite postgres; do
-  if [[ $backend == sqlite ]]; then db="sqlite:$work/kill.db"; else
-    [[ -n $pg_url ]] || continue
-    db=$pg_url
-  fi
+  db=$(database "$backend" kill) || continue
   start_server "$db"
   python3 "$root/bench/server/prepare.py" "$port" "$players" "$work" >&2
   BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/save.json \
@@ -164,7 +162,7 @@ for backend in sqlite postgres; do
   load_pid=$!
   printf '\nSIGKILL under save load, %s: ' "$backend"
   python3 "$hostile" saves "$port" "$server_pid" 32 8 "$work/save.json" "$work/kill.json"
-  wait "$server_pid" 2>/dev/null || true
+  { wait "$server_pid"; } 2>/dev/null || true
   server_pid=
   kill "$load_pid" 2>/dev/null || true
   wait "$load_pid" 2>/dev/null || true
