@@ -54,7 +54,12 @@ SteadyClock::duration Seconds(double s) {
 }
 
 HttpOptions WithDefaults(HttpOptions o) {
-    if (o.ioThreads <= 0) o.ioThreads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 4);
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    if (o.ioThreads <= 0) o.ioThreads = std::max(1, cores / 4);
+    // More workers than cores only add wake-ups: on this machine 64 workers cost a lobby request
+    // twice the CPU time 8 or 16 do. Each waiting save holds one, so a group commit takes up to
+    // this many writes.
+    if (o.threads <= 0) o.threads = std::max(8, cores);
     return o;
 }
 
