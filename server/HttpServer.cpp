@@ -56,10 +56,11 @@ SteadyClock::duration Seconds(double s) {
 HttpOptions WithDefaults(HttpOptions o) {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     if (o.ioThreads <= 0) o.ioThreads = std::max(1, cores / 4);
-    // More workers than cores only add wake-ups: on this machine 64 workers cost a lobby request
-    // twice the CPU time 8 or 16 do. Each waiting save holds one, so a group commit takes up to
-    // this many writes.
+    // More read workers than cores only add wake-ups: on this machine 64 of them cost a lobby
+    // request twice the CPU time 8 or 16 do. Writers mostly wait for their commit, and a group
+    // commit takes as many writes as there are writers waiting.
     if (o.threads <= 0) o.threads = std::max(8, cores);
+    if (o.writeThreads <= 0) o.writeThreads = 64;
     return o;
 }
 
@@ -128,6 +129,8 @@ public:
     /// False for the requests that never touch the store: content files, the clock, liveness
     /// and metrics.
     static bool NeedsDatabase(const Request& req);
+    /// True for the operations that write (they wait for a commit).
+    static bool Writes(const Request& req);
     void Register(SessionBase* s, std::weak_ptr<SessionBase> w);
     void Unregister(SessionBase* s);
 
@@ -153,7 +156,8 @@ public:
     tcp::acceptor acceptor_{io_};
     net::steady_timer acceptRetry_{io_};
     net::steady_timer drainTimer_{io_};
-    net::thread_pool workers_;
+    net::thread_pool workers_;  // reads: as many as cores, they are busy on the CPU
+    net::thread_pool writers_;  // writes: most of their time waiting for a commit
 
 private:
     void Accept();
@@ -295,7 +299,8 @@ private:
             }
             return Write(*req, std::move(answer));
         }
-        net::post(server_.workers_, [self = this->shared_from_this(), req] {
+        auto& pool = HttpServer::Impl::Writes(*req) ? server_.writers_ : server_.workers_;
+        net::post(pool, [self = this->shared_from_this(), req] {
             Answer answer;
             try {
                 answer = self->server_.Route(*req);
@@ -416,7 +421,8 @@ HttpServer::Impl::Impl(GameApi& api, Store& store, HttpOptions options)
     : api_(api),
       store_(store),
       o_(WithDefaults(std::move(options))),
-      workers_(static_cast<size_t>(std::max(1, o_.threads))) {
+      workers_(static_cast<size_t>(std::max(1, o_.threads))),
+      writers_(static_cast<size_t>(std::max(1, o_.writeThreads))) {
     for (int i = 0; i < o_.ioThreads; ++i) {
         loops_.push_back(std::make_unique<net::io_context>(1));
         loopsBusy_.push_back(net::make_work_guard(*loops_.back()));
@@ -439,7 +445,9 @@ HttpServer::Impl::Impl(GameApi& api, Store& store, HttpOptions options)
 HttpServer::Impl::~Impl() {
     destroying_ = true;
     workers_.stop();
+    writers_.stop();
     workers_.join();
+    writers_.join();
 }
 
 void HttpServer::Impl::Register(SessionBase* s, std::weak_ptr<SessionBase> w) {
@@ -520,6 +528,7 @@ bool HttpServer::Impl::Run() {
     loopsBusy_.clear();
     for (auto& t : threads) t.join();
     workers_.join();
+    writers_.join();
     running_ = false;
     return true;
 }
@@ -557,6 +566,12 @@ bool HttpServer::Impl::NeedsDatabase(const Request& req) {
     const std::string_view path = target.substr(0, target.find('?'));
     if (req.method() == http::verb::post) return path != "/quilmark/time";
     return path == "/readyz" || path == "/healthz";
+}
+
+bool HttpServer::Impl::Writes(const Request& req) {
+    const std::string_view target(req.target().data(), req.target().size());
+    const std::string_view path = target.substr(0, target.find('?'));
+    return req.method() == http::verb::post && path != "/quilmark/users/lobby" && path != "/quilmark/version";
 }
 
 Answer HttpServer::Impl::Route(const Request& req) {
