@@ -53,6 +53,12 @@ SteadyClock::duration Seconds(double s) {
     return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(s));
 }
 
+/// The request target without its query.
+std::string_view PathOf(const Request& req) {
+    const std::string_view target(req.target().data(), req.target().size());
+    return target.substr(0, target.find('?'));
+}
+
 HttpOptions WithDefaults(HttpOptions o) {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     if (o.ioThreads <= 0) o.ioThreads = std::max(1, cores / 4);
@@ -138,7 +144,6 @@ public:
     Store& store_;
     HttpOptions o_;
     Metrics metrics_;
-    RequestLog log_;
     std::atomic<uint64_t> serial_{0};
     std::atomic<bool> draining_{false};
     std::atomic<bool> running_{false};
@@ -242,7 +247,7 @@ private:
             Refuse(431, "request header too large");
         } else if (ec == beast::error::timeout) {
             server_.metrics_.Error("timeout");
-            if (busy_) server_.log_.Line(peer_, requestId_, "timed out reading the request");
+            if (busy_) RequestLog::Line(peer_, requestId_, "timed out reading the request");
             Close();
         } else if (Closed(ec)) {
             Close();
@@ -314,8 +319,7 @@ private:
     }
 
     void Write(const Request& req, Answer answer) {
-        const std::string_view target(req.target().data(), req.target().size());
-        const std::string_view path = target.substr(0, target.find('?'));
+        const std::string_view path = PathOf(req);
         const double seconds = std::chrono::duration<double>(SteadyClock::now() - started_).count();
         server_.metrics_.Request(Metrics::RouteOf(path), answer.status, seconds);
         if (answer.status >= 500) server_.metrics_.Error("internal");
@@ -323,7 +327,7 @@ private:
         char tail[64];
         std::snprintf(tail, sizeof tail, " %d %.1fms uid=%lld", answer.status, seconds * 1000,
                       static_cast<long long>(answer.uid));
-        server_.log_.Line(peer_, requestId_, std::string(req.method_string()) + " " + LoggablePath(path) + tail);
+        RequestLog::Line(peer_, requestId_, std::string(req.method_string()) + " " + LoggablePath(path) + tail);
 
         auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(answer.status),
                                                                          req.version());
@@ -339,7 +343,7 @@ private:
     void Refuse(int status, std::string_view msg) {
         busy_ = true;
         Answer a = Error(status, msg);
-        server_.log_.Line(peer_, requestId_.empty() ? "-" : requestId_,
+        RequestLog::Line(peer_, requestId_.empty() ? "-" : requestId_,
                           "refused: " + std::to_string(status) + " " + std::string(msg));
         auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), 11);
         res->set(http::field::content_type, a.contentType);
@@ -509,6 +513,9 @@ void HttpServer::Impl::Accept() {
         if (metrics_.OpenConnections() >= o_.maxConnections) {
             metrics_.Error("refused");
             beast::error_code ignored;
+            const auto peer = socket.remote_endpoint(ignored);
+            RequestLog::Line(ignored ? "-" : peer.address().to_string() + ":" + std::to_string(peer.port()), "-",
+                             "refused: " + std::to_string(o_.maxConnections) + " connections open");
             socket.close(ignored);
         } else if (ssl_) {
             StartSession<beast::ssl_stream<beast::tcp_stream>>(std::move(socket));
@@ -536,7 +543,7 @@ bool HttpServer::Impl::Run() {
 void HttpServer::Impl::Stop() {
     net::post(io_, [this] {
         if (draining_.exchange(true)) return;
-        log_.Line("-", "-", "draining");
+        RequestLog::Line("-", "-", "draining");
         beast::error_code ec;
         acceptor_.close(ec);
         acceptRetry_.cancel();
@@ -553,7 +560,7 @@ void HttpServer::Impl::Stop() {
         drainTimer_.expires_after(Seconds(o_.drainSeconds));
         drainTimer_.async_wait([this](beast::error_code e) {
             if (e) return;
-            log_.Line("-", "-", "drain time-out: closing the requests still open");
+            RequestLog::Line("-", "-", "drain time-out: closing the requests still open");
             io_.stop();
             for (auto& loop : loops_) loop->stop();
         });
@@ -562,21 +569,18 @@ void HttpServer::Impl::Stop() {
 }
 
 bool HttpServer::Impl::NeedsDatabase(const Request& req) {
-    const std::string_view target(req.target().data(), req.target().size());
-    const std::string_view path = target.substr(0, target.find('?'));
+    const std::string_view path = PathOf(req);
     if (req.method() == http::verb::post) return path != "/quilmark/time";
     return path == "/readyz" || path == "/healthz";
 }
 
 bool HttpServer::Impl::Writes(const Request& req) {
-    const std::string_view target(req.target().data(), req.target().size());
-    const std::string_view path = target.substr(0, target.find('?'));
+    const std::string_view path = PathOf(req);
     return req.method() == http::verb::post && path != "/quilmark/users/lobby" && path != "/quilmark/version";
 }
 
 Answer HttpServer::Impl::Route(const Request& req) {
-    const std::string_view target(req.target().data(), req.target().size());
-    const std::string_view path = target.substr(0, target.find('?'));
+    const std::string_view path = PathOf(req);
     const bool get = req.method() == http::verb::get;
     if (path.substr(0, kApiBase.size()) == kApiBase && GameApi::IsOperation(path.substr(kApiBase.size()))) {
         if (req.method() != http::verb::post) return Error(404, "not found");
