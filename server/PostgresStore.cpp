@@ -335,6 +335,26 @@ Lobby PostgresStore::LoadLobby(int64_t uid) {
     });
 }
 
+TokenLobby PostgresStore::LoadLobbyByToken(const std::string& tokenHash) {
+    return WithConnection(*this, [&](PgConnection& pc) {
+        pqxx::nontransaction w(pc.c);
+        pqxx::result r = Exec(w, pc, "lobby_by_token",
+                              "SELECT t.uid, t.superseded, a.nickname, p.category, p.data FROM tokens t "
+                              "JOIN accounts a ON a.uid = t.uid "
+                              "LEFT JOIN player_data p ON p.uid = t.uid AND NOT t.superseded "
+                              "WHERE t.token_hash = $1 ORDER BY p.category",
+                              tokenHash);
+        TokenLobby out;
+        for (const auto& row : r) {
+            out.check = {row[1].as<bool>() ? TokenState::Superseded : TokenState::Valid, row[0].as<int64_t>()};
+            out.lobby.nickname = row[2].as<std::string>();
+            if (!row[3].is_null()) out.lobby.data.push_back({row[3].as<std::string>(), row[4].as<std::string>()});
+        }
+        if (out.check.state != TokenState::Valid) out.lobby = {};
+        return out;
+    });
+}
+
 NicknameOutcome PostgresStore::SetNickname(const Caller& caller, const std::string& nickname,
                                            const std::string& key) {
     auto outcome = WithConnection(*this, [&](PgConnection& pc) {
