@@ -157,6 +157,13 @@ std::vector<AppFlag> BuildFlags() {
              s.stopAfterLevel = n;
              return std::nullopt;
          }},
+        {"--stop-after-defeats", "N", "with --bot: stop once it has lost N times without reaching a new best level",
+         [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
+             auto n = ParseNumber<int32_t>(v);
+             if (!n || *n < 1) return Bad("--stop-after-defeats", v, "a number of defeats");
+             s.stopAfterDefeats = n;
+             return std::nullopt;
+         }},
         {"--report", "FILE", "write the run's figures as JSON to FILE on exit",
          [](AppSettings& s, std::string_view v) -> std::optional<std::string> {
              if (v.empty()) return Bad("--report", v, "a file name");

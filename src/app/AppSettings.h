@@ -26,6 +26,7 @@ struct AppSettings {
     bool bot = false;                         // the bot plays, through touches on what is on screen
     std::string botPolicy = "full";           // how much it plays: full, idle or no-upgrades
     std::optional<int32_t> stopAfterLevel;    // stop once the player has cleared this level
+    std::optional<int32_t> stopAfterDefeats;  // stop once the bot has lost this often without a new best level
     std::optional<std::filesystem::path> report;  // JSON figures of the run, written on exit
     bool dev = false;                         // a development run: the device reports isEditor (development panels)
     bool help = false;

@@ -70,24 +70,37 @@ void AddPauseHook(engine::Engine& eng, const AppSettings& settings) {
     });
 }
 
-/// Asks the loop to end once the requested frames or game seconds have run.
-void AddStopHook(engine::Engine& eng, const AppSettings& settings) {
-    if (!settings.frames && !settings.seconds && !settings.stopAfterLevel) return;
+/// Asks the loop to end once the requested frames or game seconds have run, the requested level
+/// has been cleared, or the bot has lost the requested number of times without a new best level.
+void AddStopHook(engine::Engine& eng, const AppSettings& settings, const Bot* bot) {
+    if (!settings.frames && !settings.seconds && !settings.stopAfterLevel && !settings.stopAfterDefeats) return;
     struct Progress {
         int64_t frames = 0;
         double gameSeconds = 0;
+        int32_t bestLevel = -1;
+        int64_t defeatsAtBest = 0;  // the bot's defeats when the best level last moved
     };
     auto progress = std::make_shared<Progress>();
-    eng.AddFrameHook(engine::FramePhase::Render, [progress, settings] {
+    eng.AddFrameHook(engine::FramePhase::Render, [progress, settings, bot] {
         progress->frames += 1;
         progress->gameSeconds += engine::Time::deltaTime();
         bool framesDone = settings.frames && progress->frames >= *settings.frames;
         // A sum of fixed steps lands a hair below the exact total.
         bool secondsDone = settings.seconds && progress->gameSeconds >= *settings.seconds - 1e-6;
-        // The best level moves on once the next level starts, after the clear has been paid.
-        const DataManager* dm = settings.stopAfterLevel ? DataManager::Instance() : nullptr;
-        bool levelDone = dm != nullptr && dm->IsDataLoaded() && dm->UserData().bestlv >= *settings.stopAfterLevel;
-        if (framesDone || secondsDone || levelDone) engine::Application::Quit(0);
+        bool levelDone = false, stuck = false;
+        if (const DataManager* dm = DataManager::Instance(); dm != nullptr && dm->IsDataLoaded()) {
+            // The best level moves on once the next level starts, after the clear has been paid.
+            const int32_t best = dm->UserData().bestlv;
+            levelDone = settings.stopAfterLevel && best >= *settings.stopAfterLevel;
+            if (bot != nullptr && settings.stopAfterDefeats) {
+                if (best != progress->bestLevel) {
+                    progress->bestLevel = best;
+                    progress->defeatsAtBest = bot->Stats().defeats;
+                }
+                stuck = bot->Stats().defeats - progress->defeatsAtBest >= *settings.stopAfterDefeats;
+            }
+        }
+        if (framesDone || secondsDone || levelDone || stuck) engine::Application::Quit(0);
     });
 }
 
@@ -124,7 +137,7 @@ int RunClient(const AppSettings& settings) {
         bot = Bot::Attach(eng, {.seed = settings.seed.value_or(1), .policy = *ParseBotPolicy(settings.botPolicy)});
     }
     if (recorder) recorder->Follow(bot.get());
-    AddStopHook(eng, settings);
+    AddStopHook(eng, settings, bot.get());
     AddPauseHook(eng, settings);
     auto view = ClientView::Open(eng, settings);
     if (recorder) recorder->AttachDrawEnd();

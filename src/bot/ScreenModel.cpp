@@ -13,7 +13,8 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scenes.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/UiDrawOrder.h"
 #include "engine/ui/Text.h"
 #include "ui/PageUI.h"
@@ -26,16 +27,21 @@ bool OnScreen(engine::Vector2 p) {
            p.y < static_cast<float>(engine::Screen::height());
 }
 
-std::optional<ScreenRect> RectOf(const engine::GameObject& go) {
-    const auto* rect = dynamic_cast<const engine::RectTransform*>(go.transform());
-    if (rect == nullptr) return std::nullopt;
-    const auto corners = rect->GetWorldCorners();
+/// The screen box around four corners (screen points, or world points of a screen-space canvas).
+template <class Corners>
+ScreenRect Bounds(const Corners& corners) {
     ScreenRect out{{corners[0].x, corners[0].y}, {corners[0].x, corners[0].y}};
     for (const auto& c : corners) {
         out.min = {std::min(out.min.x, c.x), std::min(out.min.y, c.y)};
         out.max = {std::max(out.max.x, c.x), std::max(out.max.y, c.y)};
     }
     return out;
+}
+
+std::optional<ScreenRect> RectOf(const engine::GameObject& go) {
+    const auto* rect = dynamic_cast<const engine::RectTransform*>(go.transform());
+    if (rect == nullptr) return std::nullopt;
+    return Bounds(rect->GetWorldCorners());
 }
 
 std::string TextsUnder(const engine::GameObject& go) {
@@ -48,20 +54,55 @@ std::string TextsUnder(const engine::GameObject& go) {
     return out;
 }
 
-/// The UI as drawn this frame, collected once per capture: every ray the capture casts (one per
-/// button, tile and page) is tested against the same list.
-struct Ui {
-    std::vector<engine::UiDrawItem> items = engine::CollectUiDrawItems();
+/// The UI as drawn this frame, read once per capture: every ray the capture casts (one per
+/// button, tile and page) is tested against the same list of ray targets, top-most first, each
+/// with its box on screen worked out once. The test is the event system's own (ray target, group
+/// blocking, clip, the graphic's rectangle); the box only skips graphics a point cannot be in.
+class Ui {
+public:
+    Ui() {
+        const std::vector<engine::UiDrawItem> items = engine::CollectUiDrawItems();
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            if (!it->graphic->raycastTarget() || !it->blocksRaycasts) continue;
+            targets_.push_back({it->graphic, it->clip, Bounds(it->graphic->ScreenCorners())});
+        }
+        for (const engine::UiDrawItem& item : items) {
+            if (canvases_.empty() || canvases_.back() != item.canvas) canvases_.push_back(item.canvas);
+        }
+    }
 
-    engine::GameObject* TopAt(engine::Vector2 point) const {
-        const auto hits = engine::EventSystem::RaycastAll(items, point, true);
-        return hits.empty() ? nullptr : hits.front().gameObject;
+    /// Where `canvas` is drawn among the canvases with something to draw (later is higher); -1 for none.
+    long DrawnAt(const engine::Canvas* canvas) const {
+        auto it = std::find(canvases_.begin(), canvases_.end(), canvas);
+        return it == canvases_.end() ? -1 : it - canvases_.begin();
+    }
+
+    /// What a finger at `point` reaches first, or null.
+    engine::GameObject* TopAt(engine::Vector2 p) const {
+        for (const Target& t : targets_) {
+            if (p.x < t.box.min.x || p.x > t.box.max.x || p.y < t.box.min.y || p.y > t.box.max.y) continue;
+            if (t.clip && !(p.x >= t.clip->xMin() && p.x <= t.clip->xMax() && p.y >= t.clip->yMin() &&
+                            p.y <= t.clip->yMax())) {
+                continue;
+            }
+            if (t.graphic->ContainsScreenPoint(p)) return t.graphic->gameObject();
+        }
+        return nullptr;
     }
     /// A finger at `point` reaches `target` (or something inside it) first.
     bool Reaches(engine::Vector2 point, const engine::GameObject& target) const {
         const engine::GameObject* top = TopAt(point);
         return top != nullptr && top->transform()->IsChildOf(target.transform());
     }
+
+private:
+    struct Target {
+        engine::Graphic* graphic;
+        std::optional<engine::Rect> clip;
+        ScreenRect box;
+    };
+    std::vector<Target> targets_;
+    std::vector<const engine::Canvas*> canvases_;  // in draw order
 };
 
 engine::Camera* BattleCamera() {
@@ -135,10 +176,11 @@ ScreenModel ScreenModel::Capture() {
     }
     SortTopDown(screen.buttons);
 
-    // The most recent popup is drawn over the others.
+    // Popups in the order they are drawn, the top one first (the canvas order decides, not which
+    // was made last: a toast may come after a victory that opened over a name popup).
+    auto drawnAt = [&](const UEPopup* p) { return ui.DrawnAt(p->GetComponent<engine::Canvas>()); };
     std::vector<UEPopup*> popups = engine::FindObjectsOfType<UEPopup>();
-    UEPopup* newest = UEPopup::instance.get();
-    std::stable_partition(popups.begin(), popups.end(), [&](UEPopup* p) { return p == newest; });
+    std::stable_sort(popups.begin(), popups.end(), [&](UEPopup* a, UEPopup* b) { return drawnAt(a) > drawnAt(b); });
     for (UEPopup* popup : popups) {
         engine::GameObject& go = *popup->gameObject();
         SeenPopup seen;
@@ -169,11 +211,14 @@ ScreenModel ScreenModel::Capture() {
         }
     }
 
+    // The board, its hero slots and their heroes, from the battle's own lists.
+    InGameManager* manager = InGameManager::Instance();
     engine::Camera* camera = BattleCamera();
-    std::vector<Tile*> tiles = engine::FindObjectsOfType<Tile>();
-    if (camera != nullptr && !tiles.empty()) {
+    if (camera != nullptr && manager != nullptr && !manager->SoldiersTiles().empty()) {
         screen.battleRunning = true;
-        for (const Tile* tile : tiles) {
+        for (const auto& weakTile : manager->SoldiersTiles()) {
+            const Tile* tile = weakTile.get();
+            if (tile == nullptr || !tile->gameObject()->activeInHierarchy()) continue;
             auto at = Project(*camera, tile->transform()->position());
             if (!at) continue;
             SeenTile seen;
@@ -188,13 +233,17 @@ ScreenModel ScreenModel::Capture() {
         }
         std::sort(screen.tiles.begin(), screen.tiles.end(),
                   [](const SeenTile& a, const SeenTile& b) { return a.index < b.index; });
-        for (const HeroTile* slot : engine::FindObjectsOfType<HeroTile>()) {
+        std::vector<const Hero*> heroes;
+        for (const auto& weakSlot : manager->HeroTiles()) {
+            const HeroTile* slot = weakSlot.get();
+            if (slot == nullptr || !slot->gameObject()->activeInHierarchy()) continue;
+            if (slot->Hero() != nullptr) heroes.push_back(slot->Hero());
             auto at = Project(*camera, slot->transform()->position());
             if (!at) continue;
             screen.heroSlots.push_back({slot->Index(), *at, slot->Hero() != nullptr});
         }
         // A hero's skill button is part of the label that follows it.
-        for (const Hero* hero : engine::FindObjectsOfType<Hero>()) {
+        for (const Hero* hero : heroes) {
             const engine::GameObject* label = hero->heroUI.get();
             if (label == nullptr) continue;
             for (const SeenButton& b : screen.buttons) {

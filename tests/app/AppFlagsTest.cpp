@@ -25,10 +25,11 @@ TEST(AppFlags, ParsesEveryFlagInBothSpellings) {
 TEST(AppFlags, BotPolicyAndLastLevel) {
     EXPECT_EQ(Parse({}).settings.botPolicy, "full");
     EXPECT_FALSE(Parse({}).settings.stopAfterLevel);
-    auto p = Parse({"--bot-policy", "no-upgrades", "--stop-after-level=60"});
+    auto p = Parse({"--bot-policy", "no-upgrades", "--stop-after-level=60", "--stop-after-defeats", "5"});
     ASSERT_FALSE(p.error) << *p.error;
     EXPECT_EQ(p.settings.botPolicy, "no-upgrades");
     EXPECT_EQ(p.settings.stopAfterLevel, 60);
+    EXPECT_EQ(p.settings.stopAfterDefeats, 5);
 }
 
 TEST(AppFlags, FrameStepDefaultsToSixtiethHeadlessAndRealTimeOtherwise) {
@@ -41,7 +42,7 @@ TEST(AppFlags, RejectsUnknownFlagsAndBadValues) {
         {"--nope"},         {"headless"},           {"--frames"},         {"--frames", "ten"},
         {"--frames", "-1"}, {"--seconds", "nan"},   {"--fixed-dt", "0"},  {"--fixed-dt", "1e9"},
         {"--seed", "-3"},   {"--headless=yes"},     {"--data-dir="},      {"--frames", "12x"},
-        {"--bot-policy", "Full"}, {"--bot-policy", "lazy"}, {"--stop-after-level", "0"},
+        {"--bot-policy", "Full"}, {"--bot-policy", "lazy"}, {"--stop-after-level", "0"}, {"--stop-after-defeats", "0"},
     };
     for (const auto& args : cases) EXPECT_TRUE(Parse(args).error) << args[0] << " " << (args.size() > 1 ? args[1] : "");
 }

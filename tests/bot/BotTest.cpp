@@ -12,6 +12,7 @@
 #include "screens/common/CommonPopups.h"
 #include "screens/battle/BattlePopupComponents.h"
 #include "screens/common/MessagePop.h"
+#include "screens/common/ToastPop.h"
 
 namespace {
 
@@ -149,6 +150,22 @@ TEST_F(BotOnTheBoard, AnswersAQuestionWithTheRightHandButtonByTapping) {
     EXPECT_EQ(no, 0);
     EXPECT_EQ(bot->Stats().popupsAnswered, 1);
     EXPECT_GE(bot->Stats().taps, 1);
+}
+
+TEST_F(BotOnTheBoard, AnswersThePopupDrawnOnTopFirstWhateverOpenedLast) {
+    // A question, a second one over it, then a notice (which is what opened last).
+    int under = 0, over = 0;
+    ASSERT_NE(MessagePop::ShowPop("?", "아니오", nullptr, "예", [&] { ++under; }), nullptr);
+    Step(20);
+    ASSERT_NE(MessagePop::ShowPop("!", "아니오", nullptr, "예", [&] { ++over; }), nullptr);
+    ToastPop::ShowPop("...", ToastPop::Duration::LONG);
+    const ScreenModel screen = ScreenModel::Capture();
+    ASSERT_EQ(screen.popups.size(), 3u);
+    EXPECT_EQ(screen.popups[0].name, "ToastPop");
+    auto bot = Bot::Attach(engine(), {.seed = 3, .errandEverySeconds = 1e9});
+    ASSERT_TRUE(StepUntil([&] { return under + over > 0; }, 5.0));
+    EXPECT_EQ(over, 1);
+    EXPECT_EQ(under, 0);
 }
 
 TEST_F(BotOnTheBoard, AfterADefeatContinuesOrRestartsAsItsChanceSays) {

@@ -185,11 +185,6 @@ std::vector<UiRaycastHit> EventSystem::RaycastAll(Vector2 screenPoint) {
     return Raycast(CollectUiDrawItems(), screenPoint, false);
 }
 
-std::vector<UiRaycastHit> EventSystem::RaycastAll(const std::vector<UiDrawItem>& items, Vector2 screenPoint,
-                                                  bool firstOnly) {
-    return Raycast(items, screenPoint, firstOnly);
-}
-
 GameObject* EventSystem::currentSelectedGameObject() {
     UiState* s = detail::TryUi();
     return s ? s->selected.get() : nullptr;

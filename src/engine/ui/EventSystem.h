@@ -30,7 +30,6 @@
 namespace engine {
 
 class Graphic;
-struct UiDrawItem;
 
 /// What the pointer handlers receive; one per finger, kept from down to up.
 struct PointerEvent {
@@ -153,10 +152,6 @@ public:
     static bool IsPointerOverGameObject(int pointerId = -1);
     /// Every raycast-target graphic under `screenPoint`, top-most first.
     static std::vector<UiRaycastHit> RaycastAll(Vector2 screenPoint);
-    /// The same against draw items already collected this frame (CollectUiDrawItems), for a
-    /// caller that casts many rays at one unchanged screen; only the top-most with `firstOnly`.
-    static std::vector<UiRaycastHit> RaycastAll(const std::vector<UiDrawItem>& items, Vector2 screenPoint,
-                                                bool firstOnly = false);
 
     /// The selected object (pressed selectable or focused input field), or null.
     static GameObject* currentSelectedGameObject();
