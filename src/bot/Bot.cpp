@@ -193,10 +193,25 @@ bool Bot::AnswerPopup(const ScreenModel&, const SeenPopup& popup) {
         }
         if (memo.typing == 1) {
             memo.typing = 2;
-            engine::Input::InjectText(OwnName());
+            // A refused name (taken by another player) gets a digit more, as a person would try.
+            engine::Input::InjectText(memo.nameTries == 0 ? OwnName() : std::to_string(memo.nameTries));
             Wait(0.3);
             return true;
         }
+    }
+    if (memo.typing == 3) {
+        // Still open after the confirm: wait for the server's answer, then try another name.
+        if (now_ - memo.confirmedAt < 3.0) {
+            Wait(0.2);
+            return true;
+        }
+        if (memo.nameTries < 5) {
+            memo.nameTries += 1;
+            memo.typing = 0;
+            Wait(0.2);
+            return true;
+        }
+        return NothingToPress(memo, popup);  // every name refused
     }
     if (memo.typing == 2) {
         const SeenButton* ok = FirstSaying(buttons, {"Free", "변경", "Change"});
@@ -204,6 +219,7 @@ bool Bot::AnswerPopup(const ScreenModel&, const SeenPopup& popup) {
         if (!ok) ok = FirstSaying(buttons, {"Pay"});
         if (ok) {
             memo.typing = 3;
+            memo.confirmedAt = now_;
             stats_.renamed = true;
             for (size_t i = 0; i < errands_.size(); ++i) {
                 if (errands_[i].counter == nullptr) errandDone_[i] = true;
@@ -267,7 +283,11 @@ bool Bot::AnswerPopup(const ScreenModel&, const SeenPopup& popup) {
         stats_.popupsAnswered += 1;
         return true;
     }
-    // Nothing to press: most such popups close on their own; after a while, tap the backdrop.
+    return NothingToPress(memo, popup);
+}
+
+bool Bot::NothingToPress(PopupMemo& memo, const SeenPopup& popup) {
+    // Most such popups close on their own; after a while, tap the backdrop.
     if (now_ - memo.firstSeen > 6.0) {
         TapAt(Backdrop(popup), 1.0);
         memo.firstSeen = now_;

@@ -122,6 +122,8 @@ private:
         bool video = false;         // a rewarded video: watched when it goes away on its own
         bool closedByBot = false;
         int typing = 0;             // a text field: 1 tapped, 2 typed, 3 confirmed
+        double confirmedAt = 0;
+        int nameTries = 0;          // names refused so far
         int answers = 0;            // presses made on it
         enum class Outcome { None, Continue, Restart } outcome = Outcome::None;  // a defeat's last answer
     };
@@ -132,6 +134,8 @@ private:
     void ForgetClosedPopups();
     void Think(const ScreenModel& screen);
     bool AnswerPopup(const ScreenModel& screen, const SeenPopup& popup);
+    /// A popup that offers nothing to press: wait, then tap its backdrop (counted as a stall).
+    bool NothingToPress(PopupMemo& memo, const SeenPopup& popup);
     bool RunErrand(const ScreenModel& screen);
     bool PlayBattle(const ScreenModel& screen);
     bool TryMerge(const ScreenModel& screen);

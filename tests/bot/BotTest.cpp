@@ -13,6 +13,7 @@
 #include "screens/battle/BattlePopupComponents.h"
 #include "screens/common/MessagePop.h"
 #include "screens/common/ToastPop.h"
+#include "screens/popups/NameChangePop.h"
 
 namespace {
 
@@ -166,6 +167,16 @@ TEST_F(BotOnTheBoard, AnswersThePopupDrawnOnTopFirstWhateverOpenedLast) {
     ASSERT_TRUE(StepUntil([&] { return under + over > 0; }, 5.0));
     EXPECT_EQ(over, 1);
     EXPECT_EQ(under, 0);
+}
+
+TEST_F(BotOnTheBoard, ARefusedNameIsTriedAgainWithADigitMore) {
+    // No game server here: every name comes back refused ("check the network") and the popup stays.
+    NameChangePop* pop = NameChangePop::ShowPop([](const std::string&) {}, true);
+    ASSERT_NE(pop, nullptr);
+    auto bot = Bot::Attach(engine(), {.seed = 3, .errandEverySeconds = 1e9});
+    ASSERT_TRUE(StepUntil([&] { return pop->inputField->text() == "Bot312"; }, 30.0)) << pop->inputField->text();
+    EXPECT_TRUE(bot->Stats().renamed);
+    EXPECT_EQ(bot->Stats().stalls, 0);
 }
 
 TEST_F(BotOnTheBoard, AfterADefeatContinuesOrRestartsAsItsChanceSays) {

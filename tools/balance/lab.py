@@ -173,7 +173,7 @@ def plot(runs: list, levels: int, out: Path) -> list:
     per_level("Lowest wall HP per level", "% of the wall's HP", lambda r: r["lowestWallHpPercent"], "wall-hp.png")
     per_level("Coins held at the end of each level", "coins", lambda r: r["coinsHeld"], "coins-held.png")
 
-    fig, ax = plt.subplots(figsize=(7, 4))
+    fig, ax = plt.subplots(figsize=(max(7, 1.3 * len(played)), 4))
     names, values, bar_colours = [], [], []
     for run in played:
         d = first_defeat(run["report"]["levels"])
