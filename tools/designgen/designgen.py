@@ -170,8 +170,8 @@ def boss_stats(bid):
 EPISODE_COUNT = 6
 EPISODE_LENGTH = 100  # levels per episode
 DATA_LEVELS = 100     # authored data levels per episode
-REPEAT_FROM = 21      # levels past the authored ones repeat data levels 21 ... 50 (a multiple of ten
-                      # long and starting at a level ending in 1, so bosses stay on tenth levels)
+REPEAT_FROM = 21      # levels past the authored ones would repeat from here (a level ending in 1, so
+                      # bosses stay on tenth levels); with every level authored it is never reached
 
 
 # The crowd: up to level CROWD_TOP each level brings more monsters over a slowly longer span
@@ -201,10 +201,6 @@ def schedule_span(level):
 # Grunts, runners and slingers come in crowds of SWARM: many small kills pay the kill reward often, so
 # a level's income (kill coins and the clear reward) outweighs the first day's login grants.
 SWARM = 4
-
-
-def grunts(crowd):
-    return SWARM * (6 + crowd)
 
 
 def monster_id(episode, kind):
@@ -488,8 +484,8 @@ def episode_rows():
 
 
 def level_rows():
-    """Waves of every data level. Counts grow within an episode; bosses close every tenth level; a level
-    ending in 5 pays gems on its first clear and a boss level pays a coin bonus."""
+    """Waves of every data level, by the crowd and span of its level (above); bosses close every tenth
+    level; a level ending in 5 pays gems on its first clear and a boss level pays a coin bonus."""
     rows = []
     next_id = 1
     kinds = list(MONSTER_KINDS)
@@ -520,7 +516,7 @@ def level_rows():
                     waves.append((bosses[first], boss_at, 0.0, 1))
                     waves.append((bosses[(first + 2) % len(bosses)], boss_at + 6.0, 0.0, 1))
             else:
-                spread("grunt", 1.0, grunts(crowd), span)
+                spread("grunt", 1.0, SWARM * (6 + crowd), span)
                 if crowd >= 3:
                     spread("runner", 8.0, SWARM * (1 + crowd // 3), span - 8.0)
                 if crowd >= 6:
