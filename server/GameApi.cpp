@@ -168,7 +168,14 @@ ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization
     std::string_view tokenText = authorization.substr(kBearer.size());
     if (!IsTokenText(tokenText)) return Error(401, "unknown token");
     Caller caller{0, Sha256Hex(tokenText)};
-    TokenCheck check = store_.CheckToken(caller.tokenHash);
+    // The lobby comes with the token check, in one round trip where the store can.
+    TokenLobby checked;
+    if (path == "users/lobby") {
+        checked = store_.LoadLobbyByToken(caller.tokenHash);
+    } else {
+        checked.check = store_.CheckToken(caller.tokenHash);
+    }
+    const TokenCheck& check = checked.check;
     if (check.state == TokenState::Unknown) return Error(401, "unknown token");
     if (check.state == TokenState::Superseded) {
         return Answer(ResultCode::DUPLICATED_DEVICE, "this account is in use on another device", check.uid);
@@ -178,7 +185,7 @@ ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization
     if (path == "users/lobby") {
         RequestBase req;
         if (!ReadBody(body, req, error)) return error;
-        Lobby lobby = store_.LoadLobby(caller.uid);
+        Lobby& lobby = checked.lobby;
         LobbyInfo info;
         info.nickname = lobby.nickname;
         for (auto& e : lobby.data) info.UserData[e.category] = base::RawJson{std::move(e.json)};

@@ -53,6 +53,23 @@ SteadyClock::duration Seconds(double s) {
     return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(s));
 }
 
+/// The request target without its query.
+std::string_view PathOf(const Request& req) {
+    const std::string_view target(req.target().data(), req.target().size());
+    return target.substr(0, target.find('?'));
+}
+
+HttpOptions WithDefaults(HttpOptions o) {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    if (o.ioThreads <= 0) o.ioThreads = std::max(1, cores / 4);
+    // More read workers than cores only add wake-ups: on this machine 64 of them cost a lobby
+    // request twice the CPU time 8 or 16 do. Writers mostly wait for their commit, and a group
+    // commit takes as many writes as there are writers waiting.
+    if (o.threads <= 0) o.threads = std::max(8, cores);
+    if (o.writeThreads <= 0) o.writeThreads = 64;
+    return o;
+}
+
 Answer Error(int status, std::string_view msg) { return {status, GameApi::Error(status, msg).body, kJson, 0}; }
 
 /// The path as it may appear in a log: no control characters, bounded length.
@@ -115,6 +132,11 @@ public:
     bool Run();
     void Stop();
     Answer Route(const Request& req);
+    /// False for the requests that never touch the store: content files, the clock, liveness
+    /// and metrics.
+    static bool NeedsDatabase(const Request& req);
+    /// True for the operations that write (they wait for a commit).
+    static bool Writes(const Request& req);
     void Register(SessionBase* s, std::weak_ptr<SessionBase> w);
     void Unregister(SessionBase* s);
 
@@ -122,7 +144,6 @@ public:
     Store& store_;
     HttpOptions o_;
     Metrics metrics_;
-    RequestLog log_;
     std::atomic<uint64_t> serial_{0};
     std::atomic<bool> draining_{false};
     std::atomic<bool> running_{false};
@@ -130,13 +151,18 @@ public:
     std::mutex sessionsMutex_;
     std::unordered_map<SessionBase*, std::weak_ptr<SessionBase>> sessions_;
     std::optional<net::ssl::context> ssl_;
-    // Declared after everything a session touches: destroying the context destroys the sessions
-    // still held by its handlers.
-    net::io_context io_;
+    // Declared after everything a session touches: destroying a context destroys the sessions
+    // still held by its handlers. Each network thread runs a context of its own (no locks
+    // between them); connections are dealt out in turn. `io_` holds the listener and timers.
+    std::vector<std::unique_ptr<net::io_context>> loops_;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> loopsBusy_;
+    size_t nextLoop_ = 0;
+    net::io_context io_{1};
     tcp::acceptor acceptor_{io_};
     net::steady_timer acceptRetry_{io_};
     net::steady_timer drainTimer_{io_};
-    net::thread_pool workers_;
+    net::thread_pool workers_;  // reads: as many as cores, they are busy on the CPU
+    net::thread_pool writers_;  // writes: most of their time waiting for a commit
 
 private:
     void Accept();
@@ -221,7 +247,7 @@ private:
             Refuse(431, "request header too large");
         } else if (ec == beast::error::timeout) {
             server_.metrics_.Error("timeout");
-            if (busy_) server_.log_.Line(peer_, requestId_, "timed out reading the request");
+            if (busy_) RequestLog::Line(peer_, requestId_, "timed out reading the request");
             Close();
         } else if (Closed(ec)) {
             Close();
@@ -267,7 +293,19 @@ private:
     void Dispatch() {
         Lowest().expires_never();  // the worker's time is not the client's
         auto req = std::make_shared<Request>(parser_->release());
-        net::post(server_.workers_, [self = this->shared_from_this(), req] {
+        // What needs no database is answered here; everything else goes to a worker, so no
+        // network thread ever waits on the database.
+        if (!HttpServer::Impl::NeedsDatabase(*req)) {
+            Answer answer;
+            try {
+                answer = server_.Route(*req);
+            } catch (const std::exception&) {
+                answer = Error(500, "internal error");
+            }
+            return Write(*req, std::move(answer));
+        }
+        auto& pool = HttpServer::Impl::Writes(*req) ? server_.writers_ : server_.workers_;
+        net::post(pool, [self = this->shared_from_this(), req] {
             Answer answer;
             try {
                 answer = self->server_.Route(*req);
@@ -281,8 +319,7 @@ private:
     }
 
     void Write(const Request& req, Answer answer) {
-        const std::string_view target(req.target().data(), req.target().size());
-        const std::string_view path = target.substr(0, target.find('?'));
+        const std::string_view path = PathOf(req);
         const double seconds = std::chrono::duration<double>(SteadyClock::now() - started_).count();
         server_.metrics_.Request(Metrics::RouteOf(path), answer.status, seconds);
         if (answer.status >= 500) server_.metrics_.Error("internal");
@@ -290,7 +327,7 @@ private:
         char tail[64];
         std::snprintf(tail, sizeof tail, " %d %.1fms uid=%lld", answer.status, seconds * 1000,
                       static_cast<long long>(answer.uid));
-        server_.log_.Line(peer_, requestId_, std::string(req.method_string()) + " " + LoggablePath(path) + tail);
+        RequestLog::Line(peer_, requestId_, std::string(req.method_string()) + " " + LoggablePath(path) + tail);
 
         auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(answer.status),
                                                                          req.version());
@@ -306,7 +343,7 @@ private:
     void Refuse(int status, std::string_view msg) {
         busy_ = true;
         Answer a = Error(status, msg);
-        server_.log_.Line(peer_, requestId_.empty() ? "-" : requestId_,
+        RequestLog::Line(peer_, requestId_.empty() ? "-" : requestId_,
                           "refused: " + std::to_string(status) + " " + std::string(msg));
         auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), 11);
         res->set(http::field::content_type, a.contentType);
@@ -387,9 +424,13 @@ bool IsLoopbackHost(const std::string& host) {
 HttpServer::Impl::Impl(GameApi& api, Store& store, HttpOptions options)
     : api_(api),
       store_(store),
-      o_(std::move(options)),
-      io_(o_.ioThreads > 0 ? o_.ioThreads : 1),
-      workers_(static_cast<size_t>(std::max(1, o_.threads))) {
+      o_(WithDefaults(std::move(options))),
+      workers_(static_cast<size_t>(std::max(1, o_.threads))),
+      writers_(static_cast<size_t>(std::max(1, o_.writeThreads))) {
+    for (int i = 0; i < o_.ioThreads; ++i) {
+        loops_.push_back(std::make_unique<net::io_context>(1));
+        loopsBusy_.push_back(net::make_work_guard(*loops_.back()));
+    }
     if (!o_.tlsCert.empty() || !o_.tlsKey.empty()) {
         if (o_.tlsCert.empty() || o_.tlsKey.empty()) throw std::runtime_error("--tls-cert and --tls-key go together");
         try {
@@ -403,13 +444,14 @@ HttpServer::Impl::Impl(GameApi& api, Store& store, HttpOptions options)
             throw std::runtime_error("cannot load the TLS certificate or key");
         }
     }
-    if (o_.ioThreads <= 0) o_.ioThreads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 4);
 }
 
 HttpServer::Impl::~Impl() {
     destroying_ = true;
     workers_.stop();
+    writers_.stop();
     workers_.join();
+    writers_.join();
 }
 
 void HttpServer::Impl::Register(SessionBase* s, std::weak_ptr<SessionBase> w) {
@@ -456,7 +498,8 @@ void HttpServer::Impl::StartSession(tcp::socket socket) {
 }
 
 void HttpServer::Impl::Accept() {
-    acceptor_.async_accept(net::make_strand(io_), [this](beast::error_code ec, tcp::socket socket) {
+    net::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_.async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted || !acceptor_.is_open()) return;
         if (ec) {
             // Out of descriptors or similar: try again shortly instead of spinning.
@@ -470,6 +513,9 @@ void HttpServer::Impl::Accept() {
         if (metrics_.OpenConnections() >= o_.maxConnections) {
             metrics_.Error("refused");
             beast::error_code ignored;
+            const auto peer = socket.remote_endpoint(ignored);
+            RequestLog::Line(ignored ? "-" : peer.address().to_string() + ":" + std::to_string(peer.port()), "-",
+                             "refused: " + std::to_string(o_.maxConnections) + " connections open");
             socket.close(ignored);
         } else if (ssl_) {
             StartSession<beast::ssl_stream<beast::tcp_stream>>(std::move(socket));
@@ -484,10 +530,12 @@ bool HttpServer::Impl::Run() {
     running_ = true;
     Accept();
     std::vector<std::thread> threads;
-    for (int i = 1; i < o_.ioThreads; ++i) threads.emplace_back([this] { io_.run(); });
-    io_.run();
+    for (auto& loop : loops_) threads.emplace_back([&loop] { loop->run(); });
+    io_.run();  // returns when drained (or stopped)
+    loopsBusy_.clear();
     for (auto& t : threads) t.join();
     workers_.join();
+    writers_.join();
     running_ = false;
     return true;
 }
@@ -495,7 +543,7 @@ bool HttpServer::Impl::Run() {
 void HttpServer::Impl::Stop() {
     net::post(io_, [this] {
         if (draining_.exchange(true)) return;
-        log_.Line("-", "-", "draining");
+        RequestLog::Line("-", "-", "draining");
         beast::error_code ec;
         acceptor_.close(ec);
         acceptRetry_.cancel();
@@ -512,16 +560,27 @@ void HttpServer::Impl::Stop() {
         drainTimer_.expires_after(Seconds(o_.drainSeconds));
         drainTimer_.async_wait([this](beast::error_code e) {
             if (e) return;
-            log_.Line("-", "-", "drain time-out: closing the requests still open");
+            RequestLog::Line("-", "-", "drain time-out: closing the requests still open");
             io_.stop();
+            for (auto& loop : loops_) loop->stop();
         });
         if (idle) drainTimer_.cancel();
     });
 }
 
+bool HttpServer::Impl::NeedsDatabase(const Request& req) {
+    const std::string_view path = PathOf(req);
+    if (req.method() == http::verb::post) return path != "/quilmark/time";
+    return path == "/readyz" || path == "/healthz";
+}
+
+bool HttpServer::Impl::Writes(const Request& req) {
+    const std::string_view path = PathOf(req);
+    return req.method() == http::verb::post && path != "/quilmark/users/lobby" && path != "/quilmark/version";
+}
+
 Answer HttpServer::Impl::Route(const Request& req) {
-    const std::string_view target(req.target().data(), req.target().size());
-    const std::string_view path = target.substr(0, target.find('?'));
+    const std::string_view path = PathOf(req);
     const bool get = req.method() == http::verb::get;
     if (path.substr(0, kApiBase.size()) == kApiBase && GameApi::IsOperation(path.substr(kApiBase.size()))) {
         if (req.method() != http::verb::post) return Error(404, "not found");

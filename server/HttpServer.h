@@ -17,7 +17,8 @@ struct HttpOptions {
     std::string contentDir;   // empty = no content served
     std::string tlsCert;      // both set = HTTPS
     std::string tlsKey;
-    int threads = 64;         // workers that run requests (they wait on the database)
+    int threads = 0;          // workers that run database reads; 0 = one per core, at least 8
+    int writeThreads = 0;     // workers that run writes (each waits for its commit); 0 = 64
     int ioThreads = 0;        // network threads; 0 = a quarter of the cores, at least 1
     size_t maxBodyBytes = 1 << 20;   // holds for chunked bodies too
     size_t maxHeaderBytes = 16 << 10;

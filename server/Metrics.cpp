@@ -110,11 +110,18 @@ void RequestLog::Line(std::string_view client, std::string_view requestId, std::
     auto now = system_clock::now();
     std::time_t seconds = system_clock::to_time_t(now);
     auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+    // gmtime_r takes the C library's time-zone lock: format each second once per thread.
+    thread_local std::time_t formatted = -1;
+    thread_local char prefix[80];
+    if (seconds != formatted) {
+        std::tm tm{};
+        gmtime_r(&seconds, &tm);
+        std::snprintf(prefix, sizeof prefix, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                      tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+        formatted = seconds;
+    }
+    char stamp[96];
+    std::snprintf(stamp, sizeof stamp, "%s.%03dZ", prefix, static_cast<int>(ms));
     std::string line;
     line.reserve(64 + client.size() + requestId.size() + text.size());
     line += stamp;

@@ -320,13 +320,38 @@ void PostgresStore::SaveData(const Caller& caller, const std::vector<DataEntry>&
 
 Lobby PostgresStore::LoadLobby(int64_t uid) {
     return WithConnection(*this, [&](PgConnection& pc) {
-        pqxx::work w(pc.c);
-        Lobby lobby;
-        lobby.nickname = NicknameOf(w, pc, uid);
-        pqxx::result r = Exec(w, pc, "lobby", "SELECT category, data FROM player_data WHERE uid = $1 ORDER BY category",
+        // One statement, so the nickname and the data come from the same snapshot.
+        pqxx::nontransaction w(pc.c);
+        pqxx::result r = Exec(w, pc, "lobby",
+                              "SELECT a.nickname, p.category, p.data FROM accounts a "
+                              "LEFT JOIN player_data p ON p.uid = a.uid WHERE a.uid = $1 ORDER BY p.category",
                               uid);
-        for (const auto& row : r) lobby.data.push_back({row[0].as<std::string>(), row[1].as<std::string>()});
+        Lobby lobby;
+        for (const auto& row : r) {
+            lobby.nickname = row[0].as<std::string>();
+            if (!row[1].is_null()) lobby.data.push_back({row[1].as<std::string>(), row[2].as<std::string>()});
+        }
         return lobby;
+    });
+}
+
+TokenLobby PostgresStore::LoadLobbyByToken(const std::string& tokenHash) {
+    return WithConnection(*this, [&](PgConnection& pc) {
+        pqxx::nontransaction w(pc.c);
+        pqxx::result r = Exec(w, pc, "lobby_by_token",
+                              "SELECT t.uid, t.superseded, a.nickname, p.category, p.data FROM tokens t "
+                              "JOIN accounts a ON a.uid = t.uid "
+                              "LEFT JOIN player_data p ON p.uid = t.uid AND NOT t.superseded "
+                              "WHERE t.token_hash = $1 ORDER BY p.category",
+                              tokenHash);
+        TokenLobby out;
+        for (const auto& row : r) {
+            out.check = {row[1].as<bool>() ? TokenState::Superseded : TokenState::Valid, row[0].as<int64_t>()};
+            out.lobby.nickname = row[2].as<std::string>();
+            if (!row[3].is_null()) out.lobby.data.push_back({row[3].as<std::string>(), row[4].as<std::string>()});
+        }
+        if (out.check.state != TokenState::Valid) out.lobby = {};
+        return out;
     });
 }
 

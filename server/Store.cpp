@@ -8,7 +8,7 @@ namespace server {
 namespace {
 // Connections per process; each one is a PostgreSQL backend, so keep well below max_connections
 // when several server processes share the database.
-constexpr int kPostgresPool = 16;
+constexpr int kPostgresPool = 32;
 }  // namespace
 
 std::unique_ptr<Store> OpenStore(const std::string& url) {

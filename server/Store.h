@@ -56,6 +56,12 @@ struct Lobby {
     std::vector<DataEntry> data;    // one per saved category
 };
 
+/// A token check and, when the token is valid, the lobby of its account.
+struct TokenLobby {
+    TokenCheck check;
+    Lobby lobby;
+};
+
 enum class NicknameOutcome { Ok, Taken };
 
 struct Coupon {
@@ -113,6 +119,12 @@ public:
     /// Stores every entry or none.
     virtual void SaveData(const Caller& caller, const std::vector<DataEntry>& entries, int64_t now) = 0;
     virtual Lobby LoadLobby(int64_t uid) = 0;
+    /// CheckToken, then LoadLobby for a valid token; a backend may answer both in one round trip.
+    virtual TokenLobby LoadLobbyByToken(const std::string& tokenHash) {
+        TokenLobby out{CheckToken(tokenHash), {}};
+        if (out.check.state == TokenState::Valid) out.lobby = LoadLobby(out.check.uid);
+        return out;
+    }
 
     /// `key` is the case-folded name that must be unique among accounts.
     virtual NicknameOutcome SetNickname(const Caller& caller, const std::string& nickname, const std::string& key) = 0;

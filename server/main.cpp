@@ -19,7 +19,7 @@ namespace {
 const char* kUsage =
     "usage: varnhold-server --db sqlite:PATH|postgresql://... [--listen HOST:PORT] [--content-dir DIR]\n"
     "                       [--tls-cert FILE --tls-key FILE] [--forbidden-words FILE] [--threads N]\n"
-    "                       [--io-threads N] [--max-connections N]\n"
+    "                       [--write-threads N] [--io-threads N] [--max-connections N]\n"
     "       varnhold-server admin COMMAND ...   (varnhold-server admin for the list)\n"
     "The database URL may come from the environment variable " VARNHOLD_DB_ENV " instead of --db,\n"
     "which keeps a password out of the process list.\n";
@@ -72,6 +72,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.words = v;
         } else if (a == "--threads") {
             if (!number(1, 1024, o.http.threads)) return false;
+        } else if (a == "--write-threads") {
+            if (!number(1, 1024, o.http.writeThreads)) return false;
         } else if (a == "--io-threads") {
             if (!number(1, 256, o.http.ioThreads)) return false;
         } else if (a == "--max-connections") {

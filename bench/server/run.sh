@@ -1,39 +1,70 @@
 #!/usr/bin/env bash
-# Requests per second and p50/p99 latency of users/data/save (all eleven kinds) and users/lobby at
-# 64 connections, on SQLite and on PostgreSQL, beside the same HTTP stack serving a static file
-# as the ceiling. Prints a table. Not part of ctest.
+# The server beside nginx on this machine, in one run:
+#   1. req/s and p50/p99 of users/lobby and users/data/save (all eleven kinds) at 64 connections,
+#      on SQLite and PostgreSQL, and nginx serving a 7 KB static file, each ROUNDS times
+#      interleaved; prints medians and each median's ratio to nginx's;
+#   2. lobby latency while 1,000 slow and 3,000 idle connections are held;
+#   3. a 400 MiB chunked body: the answer and the server's RSS growth;
+#   4. SIGKILL under save load, both backends: acknowledged saves lost after the restart.
+# Loopback only; every loop is bounded. Not part of ctest.
 #
 #   bench/server/run.sh [BUILD_DIR]      (default build/bench-server, a Release build made here)
-#   DURATION=10s CONNECTIONS=64 PLAYERS=256 bench/server/run.sh
+#   DURATION=10s ROUNDS=3 CONNECTIONS=64 PLAYERS=256 bench/server/run.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/bench-server}
 duration=${DURATION:-10s}
+rounds=${ROUNDS:-3}
 conns=${CONNECTIONS:-64}
 players=${PLAYERS:-256}
 wrk_threads=${WRK_THREADS:-4}
+hold_seconds=${HOLD_SECONDS:-20}
 
-command -v wrk >/dev/null || { echo "wrk is not installed (scripts/setup installs it)" >&2; exit 1; }
+for tool in wrk nginx python3; do
+  command -v $tool >/dev/null || { echo "$tool is not installed (scripts/setup installs it)" >&2; exit 1; }
+done
 if [[ ! -x $build/server/varnhold-server ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNHOLD_TESTS=OFF -DVARNHOLD_BENCH=OFF >/dev/null
 fi
 cmake --build "$build" --target varnhold-server -j 4 >/dev/null
 bin=$build/server/varnhold-server
+hostile=$root/bench/server/hostile.py
 
 work=$(mktemp -d /tmp/varnhold-bench.XXXXXX)
-server_pid=
-pg_dir=
+chmod 755 "$work"  # nginx workers run as another user
+server_pid= nginx_pid= pg_dir= pg_url=
 cleanup() {
   if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  if [[ -n $nginx_pid ]]; then kill "$nginx_pid" 2>/dev/null || true; wait "$nginx_pid" 2>/dev/null || true; fi
   if [[ -n $pg_dir ]]; then "$root/scripts/pg-test-cluster" stop "$pg_dir"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
+ulimit -n 20000 2>/dev/null || true
+
+# ---- nginx: the ceiling, a 7 KB static file ----
+mkdir -p "$work/nginx/html/quilmark/prod" "$work/nginx/tmp" "$work/content/quilmark/prod"
+head -c 7000 /dev/zero | tr '\0' 'x' | sed 's/^/{"pad":"/; s/$/"}/' >"$work/nginx/html/quilmark/prod/quilmark-spec-1.json"
+nginx_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+cat >"$work/nginx/nginx.conf" <<CONF
+worker_processes auto;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log;
+events { worker_connections 4096; }
+http {
+  access_log off;
+  keepalive_requests 1000000;
+  client_body_temp_path $work/nginx/tmp; proxy_temp_path $work/nginx/tmp; fastcgi_temp_path $work/nginx/tmp;
+  uwsgi_temp_path $work/nginx/tmp; scgi_temp_path $work/nginx/tmp;
+  server { listen 127.0.0.1:$nginx_port; root $work/nginx/html; }
+}
+CONF
+nginx -c "$work/nginx/nginx.conf" -g 'daemon off;' 2>"$work/nginx/stderr" &
+nginx_pid=$!
 
 start_server() {  # DB: starts the server, sets $port
   : >"$work/server.out"
-  "$bin" --listen 127.0.0.1:0 --db "$1" --content-dir "$work/content" --threads $((conns + 32)) \
-    >"$work/server.out" 2>"$work/server.err" &
+  "$bin" --listen 127.0.0.1:0 --db "$1" --content-dir "$work/content" >"$work/server.out" 2>"$work/server.err" &
   server_pid=$!
   for _ in $(seq 200); do
     port=$(sed -n 's/^listening on http:\/\/127.0.0.1:\([0-9]*\)$/\1/p' "$work/server.out")
@@ -50,48 +81,92 @@ stop_server() {
   server_pid=
 }
 
-# wrk's latency distribution gives the 50% and 99% lines; answers "rps p50 p99".
-measure() {  # URL [LUA]
+# wrk's latency distribution gives the 50% and 99% lines; answers "rps p50 p99" (milliseconds).
+measure() {  # CONNECTIONS URL [LUA]
   local out
-  if [[ -n ${2:-} ]]; then
-    out=$(wrk -t "$wrk_threads" -c "$conns" -d "$duration" --latency -s "$2" "$1")
-  else
-    out=$(wrk -t "$wrk_threads" -c "$conns" -d "$duration" --latency "$1")
-  fi
-  if grep -q "Non-2xx" <<<"$out"; then echo "warning: errors during $1: $(grep Non-2xx <<<"$out")" >&2; fi
-  awk '/Requests\/sec/ {rps=$2} $1=="50%" {p50=$2} $1=="99%" {p99=$2} END {print rps, p50, p99}' <<<"$out"
+  out=$(wrk -t "$wrk_threads" -c "$1" -d "$duration" --latency ${3:+-s "$3"} "$2")
+  if grep -q "Non-2xx" <<<"$out"; then echo "warning: errors during $2: $(grep Non-2xx <<<"$out")" >&2; fi
+  awk 'function ms(v) { if (v ~ /us$/) return v / 1000; if (v ~ /ms$/) return v + 0; if (v ~ /s$/) return v * 1000; return v }
+       /Requests\/sec/ {rps=$2} $1=="50%" {p50=ms($2)} $1=="99%" {p99=ms($2)} END {printf "%s %.2f %.2f\n", rps, p50, p99}' <<<"$out"
 }
 
-declare -A results
-mkdir -p "$work/content/quilmark/prod"
-
-run_backend() {  # NAME DB
-  start_server "$2"
-  python3 "$root/bench/server/prepare.py" "$port" "$players" "$work" >&2
-  results["$1 save"]=$(BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/save.json \
-    measure "http://127.0.0.1:$port/quilmark/users/data/save" "$root/bench/server/post.lua")
-  results["$1 lobby"]=$(BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/lobby.json \
-    measure "http://127.0.0.1:$port/quilmark/users/lobby" "$root/bench/server/post.lua")
-  if [[ $1 == sqlite ]]; then
-    # The ceiling: the same HTTP stack answering a static file the size of a lobby answer.
-    head -c 7000 /dev/zero | tr '\0' 'x' | sed 's/^/{"pad":"/; s/$/"}/' >"$work/content/quilmark/prod/quilmark-spec-1.json"
-    results["static"]=$(measure "http://127.0.0.1:$port/quilmark/prod/quilmark-spec-1.json")
-  fi
-  stop_server
+database() {  # BACKEND NAME: the URL to serve from; fails when PostgreSQL is not available
+  if [[ $1 == sqlite ]]; then echo "sqlite:$work/$2.db"; else [[ -n $pg_url ]] && echo "$pg_url"; fi
 }
 
-run_backend sqlite "sqlite:$work/bench.db"
+declare -A samples  # "case" -> lines of "rps p50 p99"
+record() { samples["$1"]+="$2"$'\n'; }
+
 if out=$("$root/scripts/pg-test-cluster" start); then
   pg_dir=$(sed -n 's/^PG_TEST_CLUSTER_DIR=//p' <<<"$out")
-  run_backend postgres "$(sed -n 's/^VARNHOLD_TEST_PG_URL=//p' <<<"$out")"
+  pg_url=$(sed -n 's/^VARNHOLD_TEST_PG_URL=//p' <<<"$out")
 fi
 
-static_rps=$(cut -d' ' -f1 <<<"${results[static]}")
-printf '\n%d connections, %s per run, %s cores, save body %s bytes\n' "$conns" "$duration" "$(nproc)" \
-  "$(wc -c <"$work/save.json")"
-printf '%-22s %12s %10s %10s %12s\n' "case" "req/s" "p50" "p99" "of static"
-for k in "static" "sqlite save" "sqlite lobby" "postgres save" "postgres lobby"; do
-  [[ -n ${results[$k]:-} ]] || continue
-  read -r rps p50 p99 <<<"${results[$k]}"
-  printf '%-22s %12s %10s %10s %11.1f%%\n' "$k" "$rps" "$p50" "$p99" "$(awk -v a="$rps" -v b="$static_rps" 'BEGIN {print 100*a/b}')"
+for round in $(seq "$rounds"); do
+  echo "round $round of $rounds" >&2
+  record "nginx static" "$(measure "$conns" "http://127.0.0.1:$nginx_port/quilmark/prod/quilmark-spec-1.json")"
+  for backend in sqlite postgres; do
+    db=$(database "$backend" "bench-$round") || continue
+    start_server "$db"
+    python3 "$root/bench/server/prepare.py" "$port" "$players" "$work" >&2
+    record "$backend lobby" "$(BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/lobby.json \
+      measure "$conns" "http://127.0.0.1:$port/quilmark/users/lobby" "$root/bench/server/post.lua")"
+    record "$backend save" "$(BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/save.json \
+      measure "$conns" "http://127.0.0.1:$port/quilmark/users/data/save" "$root/bench/server/post.lua")"
+    stop_server
+  done
+done
+
+median() {  # COLUMN <lines: the median of that column
+  awk -v c="$1" 'NF {print $c}' | sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'
+}
+nginx_rps=$(median 1 <<<"${samples[nginx static]}")
+printf '\n%d connections, %s per run, medians of %d rounds, %s cores (load average %s), save body %s bytes\n' \
+  "$conns" "$duration" "$rounds" "$(nproc)" "$(cut -d' ' -f1 /proc/loadavg)" "$(wc -c <"$work/save.json")"
+printf '%-16s %12s %9s %9s %10s\n' "case" "req/s" "p50 ms" "p99 ms" "of nginx"
+for k in "nginx static" "sqlite lobby" "sqlite save" "postgres lobby" "postgres save"; do
+  [[ -n ${samples[$k]:-} ]] || continue
+  rps=$(median 1 <<<"${samples[$k]}")
+  printf '%-16s %12.0f %9s %9s %10.3f\n' "$k" "$rps" "$(median 2 <<<"${samples[$k]}")" \
+    "$(median 3 <<<"${samples[$k]}")" "$(awk -v a="$rps" -v b="$nginx_rps" 'BEGIN {print a/b}')"
+done
+
+# ---- hostile clients (SQLite) ----
+echo >&2 "hostile trials"
+start_server "sqlite:$work/hostile.db"
+python3 "$root/bench/server/prepare.py" "$port" "$players" "$work" >&2
+quiet=$(BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/lobby.json duration=10s \
+  measure 16 "http://127.0.0.1:$port/quilmark/users/lobby" "$root/bench/server/post.lua")
+python3 "$hostile" hold "$port" 1000 3000 "$hold_seconds" >"$work/hold.txt" &
+hold_pid=$!
+sleep 5  # let the connections open
+held=$(BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/lobby.json duration=10s \
+  measure 16 "http://127.0.0.1:$port/quilmark/users/lobby" "$root/bench/server/post.lua")
+wait "$hold_pid"
+printf '\nlobby at 16 connections, alone:                          %s req/s, p99 %s ms\n' \
+  "$(cut -d' ' -f1 <<<"$quiet")" "$(cut -d' ' -f3 <<<"$quiet")"
+printf 'lobby at 16 connections, 1000 slow + 3000 idle held:    %s req/s, p99 %s ms\n' \
+  "$(cut -d' ' -f1 <<<"$held")" "$(cut -d' ' -f3 <<<"$held")"
+cat "$work/hold.txt"
+python3 "$hostile" chunked "$port" "$server_pid" 400
+stop_server
+
+# ---- SIGKILL under save load ----
+for backend in sqlite postgres; do
+  db=$(database "$backend" kill) || continue
+  start_server "$db"
+  python3 "$root/bench/server/prepare.py" "$port" "$players" "$work" >&2
+  BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/save.json \
+    wrk -t 2 -c 32 -d 30s -s "$root/bench/server/post.lua" "http://127.0.0.1:$port/quilmark/users/data/save" \
+    >/dev/null 2>&1 &
+  load_pid=$!
+  printf '\nSIGKILL under save load, %s: ' "$backend"
+  python3 "$hostile" saves "$port" "$server_pid" 32 8 "$work/save.json" "$work/kill.json"
+  { wait "$server_pid"; } 2>/dev/null || true
+  server_pid=
+  kill "$load_pid" 2>/dev/null || true
+  wait "$load_pid" 2>/dev/null || true
+  start_server "$db"
+  python3 "$hostile" verify "$port" "$work/kill.json"
+  stop_server
 done

@@ -37,7 +37,7 @@ TEST_F(Characters, AMonsterTakesTheRuleOnItsGrownDefenceAndIsCountedOnce) {
     Monster* m = SpawnAt(30103, {0, 0.15f, 10});
     engine::Weak<Monster> body = m;
     const int64_t hp = m->curHp;
-    EXPECT_EQ(hp, 5600 + 560);
+    EXPECT_EQ(hp, 2800 + 280);
     EXPECT_EQ(m->SetDamage(54, 0), 43);
     EXPECT_EQ(m->SetDamage(0, 0), 0);
     m->AddDefDownRate(1.0f);  // defence falls to 0

@@ -44,17 +44,17 @@ protected:
 };
 
 TEST_F(LevelLoop, SoldiersClearALevelOfAFewMonstersAndItPaysTheirCoins) {
-    UseDocument();  // level 1: seven of monster 30101, one every 5.83 s from 1 s
+    UseDocument();  // level 1: 28 of monster 30101, one every 1.46 s from 1 s
     SaveSoldiers(5, 5);
     rec.Install(dm);
     CreateBattle();
     manager->StartGame();
     EXPECT_TRUE(manager->IsGameStarted());
-    ASSERT_EQ(manager->spawnList.size(), 7u);
+    ASSERT_EQ(manager->spawnList.size(), 28u);
     EXPECT_EQ(rec.cutScenes, std::vector<int>{80001});
 
     ASSERT_TRUE(StepUntil([&] { return dm->UserData().elv == 2; }, 90.0));
-    ASSERT_EQ(rec.coinLabels.size(), 7u);
+    ASSERT_EQ(rec.coinLabels.size(), 28u);
     for (int64_t coin : rec.coinLabels) {
         EXPECT_GE(coin, 90);
         EXPECT_LE(coin, 120);
@@ -62,7 +62,7 @@ TEST_F(LevelLoop, SoldiersClearALevelOfAFewMonstersAndItPaysTheirCoins) {
     ASSERT_EQ(rec.levelClears.size(), 1u);
     const int64_t paid = std::accumulate(rec.coinLabels.begin(), rec.coinLabels.end(), int64_t{0}) + rec.levelClears[0];
     EXPECT_EQ(Coins(), paid);
-    EXPECT_EQ(dm->UserData().kill, 7);
+    EXPECT_EQ(dm->UserData().kill, 28);
     EXPECT_EQ(dm->UserData().bestlv, 1);
     EXPECT_EQ(dm->GetRecord(RecordType::LEVEL)->cur, 1);
     // The next level has started with a fresh count; the board stays.

@@ -138,8 +138,8 @@ TEST(DesignCheck, BrokenDocumentsAreCaughtWithTheRightMessage) {
              RemoveIf(d, "Level", [](const Value& r) { return r["e_id"].GetInt() == 80002 && r["level"].GetInt() == 7; });
          },
          "Episode 80002: data level 7 has no Level rows"},
-        {"repeat outside the data levels", [](Doc& d) { Set(d, Row(d, "Episode", 80001), "repeat_s_lv", Value(60)); },
-         "Episode 80001 repeat_s_lv: 60 is outside the data levels 1 ... 50"},
+        {"repeat outside the data levels", [](Doc& d) { Set(d, Row(d, "Episode", 80001), "repeat_s_lv", Value(120)); },
+         "Episode 80001 repeat_s_lv: 120 is outside the data levels 1 ... 100"},
         {"no gacha hero of grade 5",
          [](Doc& d) {
              for (auto& h : Rows(d, "Hero").GetArray()) {

@@ -140,10 +140,10 @@ TEST_F(NumbersTest, DifficultyAndDataLevelFollowTheEndlessLevel) {
 
 TEST_F(NumbersTest, DataLevelOnTheShippedDocument) {
     LoadShippedDocument();
-    // Six episodes of 100 levels, each with data levels 1 … 50 that repeat from 21.
+    // Six episodes of 100 levels, every one authored, so the repeat from 21 never starts.
     EXPECT_EQ(dm->GetDataLevel(80002, 150), 50);
-    EXPECT_EQ(dm->GetDataLevel(80002, 151), 41);  // 21 + (50 mod 30)
-    EXPECT_EQ(dm->GetDataLevel(80001, 700), 30);  // 700 wraps to 100: 21 + (99 mod 30)
+    EXPECT_EQ(dm->GetDataLevel(80002, 151), 51);
+    EXPECT_EQ(dm->GetDataLevel(80001, 700), 100);  // 700 wraps to 100
     dm->UserData().elv = 601;
     EXPECT_EQ(dm->GetDifficulty(), 2);
 }

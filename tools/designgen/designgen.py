@@ -3,7 +3,8 @@
 
 Every balance number is set in the parameter blocks at the top; the tables below derive from them.
 The document is generated rather than typed because of its size (six episodes of levels, five
-languages); docs/design-data.md explains the curve and balance.py models it.
+languages); docs/design-data.md explains the curve, and the balance lab (tools/balance) measures it
+by playing the real game.
 
     python3 tools/designgen/designgen.py            # rewrite the document
     python3 tools/designgen/designgen.py --check    # exit 1 when the committed document is stale
@@ -29,12 +30,12 @@ CONFIG = {
     10001: 900,     # NORMAL_CHEST_TIME: seconds between free chests
     10002: 10,      # NORMAL_CHEST_COUNT: free chests a day
     10011: 10,      # ELITE_BUY_COUNT: elite soldiers for gems a day
-    10021: 1000,    # MAX_SPAWN_VALUE: the spawn price stops growing after this many grade-units bought
+    10021: 400,     # MAX_SPAWN_VALUE: the spawn price stops growing after this many grade-units bought
     10022: 100000,  # MAX_MONSTER_SKILL: the kill reward stops growing after this many kills
     10023: 0.1,     # SPAWN_PRICE_RATE: price multiplier step per grade-unit bought (x101 at the cap)
-    10024: 1.0,     # SPAWN_UP_PRICE_RATE: extra price factor per spawn grade
+    10024: 4.0,     # SPAWN_UP_PRICE_RATE: extra price factor per spawn grade
     10025: 1.0,     # LEVEL_CLEAR_REWARD_RATE: clear coins = rate * L * (L + 1) + 1000
-    10026: 1.0,     # MONSTER_REWARD_RATE: kill coins = rate * kills / 100 + 100
+    10026: 3.0,     # MONSTER_REWARD_RATE: kill coins = rate * kills / 100 + 100
     10031: 50,      # SKILL_PRICE_HALF_SPAWN: gems for the half-price boost
     10032: 600,     # SKILL_DOUBLE_ATK_DURATION
     10033: 600,     # SKILL_DOUBLE_COIN_DURATION
@@ -136,10 +137,10 @@ SKILL_PRICE = {3: 2000, 4: 5000, 5: 12000}
 # battle the player's level multiplies all three by 1 + lv / 10, and each pass over the 600 levels
 # multiplies them again (and the monster count by one half more).
 MONSTER_KINDS = {
-    "grunt": (1500, 50, 0, 1.5, 1.0, 1.2, 0.0),
-    "runner": (900, 30, 0, 1.0, 1.0, 2.2, 0.0),
-    "brute": (5600, 120, 10, 2.0, 1.2, 0.8, 0.05),
-    "slinger": (1300, 70, 0, 2.2, 6.0, 1.0, 0.0),
+    "grunt": (300, 15, 0, 1.5, 1.0, 1.2, 0.0),
+    "runner": (180, 9, 0, 1.0, 1.0, 2.2, 0.0),
+    "brute": (2800, 120, 10, 2.0, 1.2, 0.8, 0.05),
+    "slinger": (260, 20, 0, 2.2, 6.0, 1.0, 0.0),
 }
 HP_GROWTH = 1.8
 ATK_GROWTH = 1.5
@@ -168,25 +169,38 @@ def boss_stats(bid):
 
 EPISODE_COUNT = 6
 EPISODE_LENGTH = 100  # levels per episode
-DATA_LEVELS = 50      # authored data levels per episode
-REPEAT_FROM = 21      # levels past the authored ones repeat data levels 21 ... 50 (a multiple of ten
-                      # long and starting at a level ending in 1, so bosses stay on tenth levels)
+DATA_LEVELS = 100     # authored data levels per episode
+REPEAT_FROM = 21      # levels past the authored ones would repeat from here (a level ending in 1, so
+                      # bosses stay on tenth levels); with every level authored it is never reached
 
 
-# Spawn schedule: a data level d sends its monsters over SPAWN_SPAN + SPAN_PER_LEVEL * d seconds, a
-# boss level over BOSS_SPAN times that and BOSS_EXTRA more, so clear times grow with the level and a
-# boss level takes longest.
+# The crowd: up to level CROWD_TOP each level brings more monsters over a slowly longer span
+# (SPAWN_SPAN + SPAN_PER_LEVEL * level seconds), so the monsters' hit points per second climb to meet
+# the board a player can build. From there the crowd stays as it is and the span grows with the level
+# factor of the monsters (1 + level / 10), less CLIMB a level: the hit points arriving per second
+# rise only by CLIMB a level, slower than a board grows, so a player who falls behind catches up,
+# and clear times keep rising. A boss level spreads its monsters over BOSS_SPAN times the span and
+# BOSS_EXTRA more.
+CROWD_TOP = 12
 SPAWN_SPAN = 40.0
 SPAN_PER_LEVEL = 0.8
+CLIMB = 0.01
 BOSS_SPAN = 1.8
 BOSS_EXTRA = 15.0
 
 
-def grunts(d):
-    """Grunts of data level d: the crowd thickens quickly up to data level 20, then about as fast as
-    its arrival span grows, so the level factor alone carries the climb after the first defeats."""
-    ramp = min(d, 20)
-    return 6 + ramp + ramp * ramp // 30 + (d - ramp) * 3 // 2
+def schedule_span(level):
+    """Seconds over which the monsters of an ordinary level arrive."""
+    top = SPAWN_SPAN + SPAN_PER_LEVEL * CROWD_TOP
+    if level <= CROWD_TOP:
+        return SPAWN_SPAN + SPAN_PER_LEVEL * level
+    growth = (1 + level / 10) / (1 + CROWD_TOP / 10)
+    return top * growth / (1 + CLIMB * (level - CROWD_TOP))
+
+
+# Grunts, runners and slingers come in crowds of SWARM: many small kills pay the kill reward often, so
+# a level's income (kill coins and the clear reward) outweighs the first day's login grants.
+SWARM = 4
 
 
 def monster_id(episode, kind):
@@ -296,8 +310,8 @@ def upgrade_rows():
         (40004, 4, 0.0, "BATTLE", "PERCENT", 0.01, 10, 100, "JEWEL", 50),
         (40005, 5, 0.0, "BATTLE", "PERCENT", 0.01, 10, 80, "JEWEL", 40),
         (40006, 6, 0.0, "BATTLE", "PERCENT", 0.01, 10, 200, "JEWEL", 100),
-        (40101, 1, 0.0, "BATTLE", "PERCENT", 0.5, 200, 600, "COIN", 300),
-        (40102, 2, 0.0, "BATTLE", "PERCENT", 0.1, 200, 800, "COIN", 400),
+        (40101, 1, 0.0, "BATTLE", "PERCENT", 0.5, 200, 1500, "COIN", 750),
+        (40102, 2, 0.0, "BATTLE", "PERCENT", 0.1, 200, 2000, "COIN", 1000),
         (40103, 3, 0.0, "BATTLE", "PERCENT", 0.2, 10, 20000, "COIN", 10000),
     ]
     rows = []
@@ -470,8 +484,8 @@ def episode_rows():
 
 
 def level_rows():
-    """Waves of every data level. Counts grow within an episode; bosses close every tenth level; a level
-    ending in 5 pays gems on its first clear and a boss level pays a coin bonus."""
+    """Waves of every data level, by the crowd and span of its level (above); bosses close every tenth
+    level; a level ending in 5 pays gems on its first clear and a boss level pays a coin bonus."""
     rows = []
     next_id = 1
     kinds = list(MONSTER_KINDS)
@@ -481,16 +495,18 @@ def level_rows():
         for d in range(1, DATA_LEVELS + 1):
             reward = "COIN" if d % 10 == 0 else "JEWEL" if d % 10 == 5 else "NONE"
             waves = []
-            span = SPAWN_SPAN + SPAN_PER_LEVEL * d  # seconds over which the level's monsters arrive
+            level = (e - 1) * EPISODE_LENGTH + d
+            crowd = min(level, CROWD_TOP)
+            span = schedule_span(level)
 
             def spread(kind, delay, count, length):
                 waves.append((kind, delay, round(length / count, 2), count))
 
             if d % 10 == 0:
                 span = span * BOSS_SPAN + BOSS_EXTRA
-                spread("grunt", 1.0, 5 + d // 4, span)
-                if d >= 20:
-                    spread("slinger", 6.0, 1 + d // 12, span - 6.0)
+                spread("grunt", 1.0, SWARM * (5 + crowd // 4), span)
+                if crowd >= 12:
+                    spread("slinger", 6.0, SWARM * (1 + crowd // 12), span - 6.0)
                 boss_at = round(span * 0.4, 1)
                 if e <= len(bosses):
                     waves.append((bosses[e - 1], boss_at, 0.0, 1))
@@ -500,13 +516,13 @@ def level_rows():
                     waves.append((bosses[first], boss_at, 0.0, 1))
                     waves.append((bosses[(first + 2) % len(bosses)], boss_at + 6.0, 0.0, 1))
             else:
-                spread("grunt", 1.0, grunts(d) + (e - 1) // 2, span)
-                if d >= 3:
-                    spread("runner", 8.0, 1 + d // 3, span - 8.0)
-                if d >= 6:
-                    spread("brute", 12.0, 1 + d // 6, span - 12.0)
-                if d >= 12:
-                    spread("slinger", 10.0, 1 + d // 8, span - 10.0)
+                spread("grunt", 1.0, SWARM * (6 + crowd), span)
+                if crowd >= 3:
+                    spread("runner", 8.0, SWARM * (1 + crowd // 3), span - 8.0)
+                if crowd >= 6:
+                    spread("brute", 12.0, 1 + crowd // 3, span - 12.0)
+                if crowd >= 12:
+                    spread("slinger", 10.0, SWARM * (1 + crowd // 8), span - 10.0)
             for m, delay, interval, repeat in waves:
                 mid = m if isinstance(m, int) else monster_id(e, m)
                 rows.append({"id": next_id, "e_id": eid, "level": d, "m_id": mid, "delay": delay,
