@@ -85,5 +85,25 @@ class GuardBands(unittest.TestCase):
                       failing({"full": [good_full(), slow], "idle": [copy.deepcopy(good_idle())]}))
 
 
+
+class FullBands(unittest.TestCase):
+    RISING = "full: clear time rises steadily to 60-150 s by level 60"
+
+    @staticmethod
+    def rising(full_runs):
+        idle = [record(1, 80)] + [record(level, 70) for level in range(2, 8)] + [record(8, 90, defeats=1, cleared=False)]
+        bands = evaluate({"full": [full_runs], "idle": [idle], "no-upgrades": [full_runs]}, "full")
+        return next(b for b in bands if b.name == FullBands.RISING)
+
+    def test_clear_times_must_rise_to_level_60_itself(self):
+        climb = [record(level, 50 + level) for level in range(1, 61)]
+        self.assertTrue(self.rising(climb).passed)
+        # Stuck at level 55: every decade has a cleared level, but the run never reached level 60.
+        stuck = climb[:55] + [record(56, 120, defeats=5, cleared=False)]
+        self.assertFalse(self.rising(stuck).passed)
+        flat = [record(level, 50) for level in range(1, 61)]
+        self.assertFalse(self.rising(flat).passed)
+
+
 if __name__ == "__main__":
     unittest.main()

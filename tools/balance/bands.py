@@ -195,6 +195,8 @@ def evaluate(runs_by_policy: dict, mode: str = "full") -> list:
                     decades.append(median(ts))
             if len(decades) < last // BOSS_EVERY:
                 return False, f"only {len(decades)} decades cleared"
+            if last not in times:  # a run stuck inside the last decade has not shown where it ends
+                return False, f"level {last} not cleared; decade medians " + " ".join(f"{d:.0f}" for d in decades)
             steady = all(b >= 0.9 * a for a, b in zip(decades, decades[1:]))
             end = decades[-1]
             text = "decade medians " + " ".join(f"{d:.0f}" for d in decades)

@@ -37,7 +37,7 @@ ROOT = HERE.parent.parent
 sys.path.insert(0, str(HERE))
 
 from bands import clear_times, evaluate, first_defeat, is_boss, table  # noqa: E402
-from localserver import LocalServer  # noqa: E402
+from localserver import LocalServer, die_with_parent  # noqa: E402
 
 POLICIES = ("full", "idle", "no-upgrades")
 CSV_FIELDS = ["policy", "seed", "level", "boss", "cleared", "clearSeconds", "lowestWallHpPercent", "defeats",
@@ -78,7 +78,7 @@ def play_one(client: Path, url: str, policy: str, seed: int, levels: int, cap: f
     args += [a.replace("{run}", str(stem)) for a in extra]
     started = time.monotonic()
     with open(stem.with_suffix(".log"), "wb") as log:
-        proc = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT)
+        proc = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
         # A run that outlives any sane speed is killed; its CPU time comes with its exit status.
         killer = threading.Timer(max(600.0, cap / 4), proc.kill)
         killer.start()

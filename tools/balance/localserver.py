@@ -6,6 +6,7 @@ port the system picks. Stopped (SIGTERM, then waited for) when the `with` block 
         run_client(["--server", server.url, "--cdn", server.url, ...])
 """
 
+import ctypes
 import os
 import re
 import shutil
@@ -17,6 +18,12 @@ from pathlib import Path
 
 TITLE = "title1591325240815.jpeg"
 LISTENING = re.compile(r"^listening on (http://127\.0\.0\.1:\d+)", re.MULTILINE)
+
+
+def die_with_parent():
+    """For preexec_fn: the child gets SIGTERM when the process that started it ends, so a lab that
+    is stopped or killed leaves no client or server behind (Linux's PR_SET_PDEATHSIG)."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # 1 = PR_SET_PDEATHSIG
 
 
 class LocalServer:
@@ -43,7 +50,7 @@ class LocalServer:
         self._log = open(self.dir / "server.log", "w+b")
         self._proc = subprocess.Popen([str(self.binary), "--listen", "127.0.0.1:0", "--db", db,
                                        "--content-dir", str(content), "--threads", str(self.threads)],
-                                      stdout=self._log, stderr=subprocess.STDOUT)
+                                      stdout=self._log, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
             text = (self.dir / "server.log").read_text(errors="replace")
