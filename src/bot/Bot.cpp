@@ -22,6 +22,8 @@ const std::vector<std::string_view> kCreate = {"Spawn/Button", "CreateSoldier"};
 constexpr const char* kNoCoins = "코인이 부족합니다.";
 constexpr const char* kNoSpace = "공간이 부족합니다.";
 constexpr int kTopGrade = 10;
+// How long coins are saved after a defeat before the upgrades page is visited with them.
+constexpr double kRegroupSeconds = 30.0;
 
 const SeenButton* FirstSaying(const std::vector<SeenButton>& buttons, const std::vector<std::string_view>& words) {
     for (std::string_view w : words) {
@@ -57,7 +59,7 @@ std::unique_ptr<Bot> Bot::Attach(engine::Engine& engine, BotOptions options) {
 
 Bot::Bot(engine::Engine& engine, BotOptions options) : engine_(engine), options_(options), rng_(options.seed) {
     errands_ = {
-        {"upgrades", {"Menu/Upgrade"}, {"UpgradePageItem/Coin", "Coin"}, 0, &BotStats::upgradesBought},
+        {"upgrades", {"Menu/Upgrade"}, {"UpgradePageItem/Coin"}, 0, &BotStats::upgradesBought, true},
         {"records", {"Menu/Record"}, {"CollectAll", "RecordPageItem/Get", "받기"}, 0, &BotStats::recordsClaimed},
         {"level rewards", {"TopBar/Profile", "Chronicle"}, {"LevelRewardItem/Nor", "Nor"}, 0,
          &BotStats::levelRewardsClaimed},
@@ -256,6 +258,13 @@ bool Bot::AnswerPopup(const ScreenModel&, const SeenPopup& popup) {
             memo.answers += 1;
             memo.outcome = choice == restart ? PopupMemo::Outcome::Restart : PopupMemo::Outcome::Continue;
             if (choice == ad) stats_.adsChosen += 1;
+            // A player who lost looks at what the wall could get before buying more soldiers.
+            const bool upgrades = std::any_of(errands_.begin(), errands_.end(),
+                                              [](const Errand& e) { return e.counter == &BotStats::upgradesBought; });
+            if (upgrades && regroupSince_ < 0) {
+                regroupSince_ = now_;
+                stats_.regroups += 1;
+            }
         }
         pause = 1.0;
     } else if (popup.name == "MessagePop") {
@@ -311,33 +320,18 @@ bool Bot::RunErrand(const ScreenModel& screen) {
                 }
             }
         }
-        if (now_ < nextErrandAt_ || !screen.battleRunning) return false;
+        if (!screen.battleRunning) return false;
+        if (regroupSince_ >= 0 && now_ - regroupSince_ >= kRegroupSeconds) {
+            for (size_t i = 0; i < errands_.size(); ++i) {
+                if (errands_[i].counter == &BotStats::upgradesBought && StartErrand(screen, i)) return true;
+            }
+            regroupSince_ = -1;  // no upgrades page to go to
+        }
+        if (now_ < nextErrandAt_) return false;
         nextErrandAt_ = now_ + options_.errandEverySeconds;
         for (size_t tries = 0; tries < errands_.size(); ++tries) {
             const size_t i = nextErrand_++ % errands_.size();
-            if (errandDone_[i]) continue;
-            const Errand& e = errands_[i];
-            const SeenButton* open = nullptr;
-            for (std::string_view w : e.openWords) {
-                for (const SeenButton& b : screen.buttons) {
-                    if (b.owner.empty() && b.Says(w)) {
-                        open = &b;
-                        break;
-                    }
-                }
-                if (open) break;
-            }
-            if (!open) {
-                Skip(std::string(e.what) + ": no button for it on the battle screen");
-                continue;
-            }
-            errand_ = static_cast<int>(i);
-            errandStarted_ = now_;
-            errandPresses_ = 0;
-            popupDuringErrand_ = false;
-            pressed_.clear();
-            Tap(*open, 0.8);
-            return true;
+            if (!errandDone_[i] && StartErrand(screen, i)) return true;
         }
         return false;
     }
@@ -345,6 +339,7 @@ bool Bot::RunErrand(const ScreenModel& screen) {
     const Errand& e = errands_[static_cast<size_t>(errand_)];
     const std::string page = screen.PageOpen() ? screen.openPages.front() : std::string();
     auto finish = [&] {
+        if (e.counter == &BotStats::upgradesBought) regroupSince_ = -1;
         errand_ = -1;
         Wait(0.3);
     };
@@ -369,6 +364,9 @@ bool Bot::RunErrand(const ScreenModel& screen) {
     }
     if (e.counter == nullptr) {
         if (TryRename(screen, page)) return true;
+    } else if (e.priced) {
+        if (errandPresses_ < 8 && PressCheapest(inPage, e)) return true;
+        if (errandPresses_ == 0) Skip(std::string(e.what) + ": nothing it could pay for on " + page);
     } else if (errandPresses_ < 8) {
         for (size_t w = 0; w < e.actWords.size(); ++w) {
             for (const SeenButton& b : inPage) {
@@ -389,6 +387,62 @@ bool Bot::RunErrand(const ScreenModel& screen) {
         Skip(page + ": no close button");
     }
     finish();
+    return true;
+}
+
+bool Bot::StartErrand(const ScreenModel& screen, size_t index) {
+    const Errand& e = errands_[index];
+    const SeenButton* open = nullptr;
+    for (std::string_view w : e.openWords) {
+        for (const SeenButton& b : screen.buttons) {
+            if (b.owner.empty() && b.Says(w)) {
+                open = &b;
+                break;
+            }
+        }
+        if (open) break;
+    }
+    if (!open) {
+        Skip(std::string(e.what) + ": no button for it on the battle screen");
+        return false;
+    }
+    errand_ = static_cast<int>(index);
+    errandStarted_ = now_;
+    errandPresses_ = 0;
+    popupDuringErrand_ = false;
+    pressed_.clear();
+    Tap(*open, 0.8);
+    return true;
+}
+
+bool Bot::PressCheapest(const std::vector<SeenButton>& inPage, const Errand& errand) {
+    const std::optional<long long> coins = CoinsOnStatusBar();
+    if (!coins) return false;
+    const SeenButton* cheapest = nullptr;
+    long long best = 0;
+    for (const SeenButton& b : inPage) {
+        if (std::none_of(errand.actWords.begin(), errand.actWords.end(), [&](std::string_view w) { return b.Says(w); })) {
+            continue;
+        }
+        // The price is the label's last amount (the label may carry a caption before it).
+        std::optional<long long> price;
+        for (size_t end = b.label.size(); !price && end > 0;) {
+            const size_t space = b.label.rfind(' ', end - 1);
+            const size_t start = space == std::string::npos ? 0 : space + 1;
+            price = ReadShownAmount(std::string_view(b.label).substr(start, end - start));
+            if (space == std::string::npos) break;
+            end = space;
+        }
+        if (!price || *price > *coins) continue;
+        if (cheapest == nullptr || *price < best) {
+            cheapest = &b;
+            best = *price;
+        }
+    }
+    if (cheapest == nullptr) return false;
+    errandPresses_ += 1;
+    stats_.*(errand.counter) += 1;
+    Tap(*cheapest, 0.6);
     return true;
 }
 
@@ -434,7 +488,8 @@ bool Bot::PlayBattle(const ScreenModel& screen) {
     if (screen.ToastSays(kNoCoins)) noCoinsUntil_ = now_ + 3.0;
     const bool room = std::any_of(screen.tiles.begin(), screen.tiles.end(),
                                   [](const SeenTile& t) { return t.grade == 0; });
-    if (room && now_ >= noCoinsUntil_ && !screen.ToastSays(kNoSpace)) {
+    // Saving for the upgrades page after a defeat: merges and skills go on, buying waits.
+    if (room && regroupSince_ < 0 && now_ >= noCoinsUntil_ && !screen.ToastSays(kNoSpace)) {
         if (const SeenButton* create = screen.FindButton({kCreate[0], kCreate[1]})) {
             Tap(*create, 0.15);
             stats_.buys += 1;
@@ -451,21 +506,30 @@ bool Bot::TryMerge(const ScreenModel& screen) {
     std::vector<int> grades;
     for (const SeenTile& t : screen.tiles) grades.push_back(t.soldierId);
     std::map<int, std::vector<const SeenTile*>> byGrade;
+    bool full = true;
     for (const SeenTile& t : screen.tiles) {
         if (t.grade > 0 && t.touchable) byGrade[t.grade].push_back(&t);
+        if (t.grade == 0) full = false;
     }
     for (auto& [grade, list] : byGrade) {
         if (list.size() < 2) continue;
-        // Two top-grade soldiers become a hero; an elite pairs only with an elite.
+        // Two top-grade soldiers become a hero; an elite pairs only with an elite. The first hero
+        // shows what such a merge gives: a hero at its first level, far weaker than the two
+        // soldiers were. From then on a top pair is kept for its damage and merged only when the
+        // board has no room left.
+        if (grade >= kTopGrade && stats_.heroMerges > 0 && !full) continue;
         const SeenTile* a = list[0];
         const SeenTile* b = nullptr;
+        auto pairs = [&](const SeenTile* x, const SeenTile* y) {
+            return grade < kTopGrade || x->soldierId == y->soldierId;
+        };
         for (size_t j = 1; j < list.size() && !b; ++j) {
-            if (grade < kTopGrade || list[j]->soldierId == a->soldierId) b = list[j];
+            if (pairs(a, list[j])) b = list[j];
         }
         if (!b && list.size() > 2) {
             a = list[1];
             for (size_t j = 2; j < list.size() && !b; ++j) {
-                if (list[j]->soldierId == a->soldierId) b = list[j];
+                if (pairs(a, list[j])) b = list[j];
             }
         }
         if (!b) continue;
@@ -478,6 +542,7 @@ bool Bot::TryMerge(const ScreenModel& screen) {
         finger_.Drag(a->screen, b->screen);
         stats_.drags += 1;
         stats_.mergeDrags += 1;
+        if (grade >= kTopGrade) stats_.heroMerges += 1;
         Wait(0.2);
         return true;
     }

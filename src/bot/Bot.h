@@ -42,6 +42,7 @@ struct BotStats {
     int64_t taps = 0;
     int64_t drags = 0;
     int64_t mergeDrags = 0;        // drags of a soldier onto an equal one
+    int64_t heroMerges = 0;        // drags of a top-grade soldier onto its pair (a hero is drawn)
     int64_t buys = 0;              // presses of the create button
     int64_t skillsCast = 0;
     int64_t popupsAnswered = 0;
@@ -51,6 +52,7 @@ struct BotStats {
     int64_t adsChosen = 0;         // video buttons pressed
     int64_t adsWatched = 0;        // videos seen to their end
     int64_t upgradesBought = 0;
+    int64_t regroups = 0;          // defeats after which it saved its coins for upgrades
     int64_t recordsClaimed = 0;
     int64_t levelRewardsClaimed = 0;
     int64_t chestsOpened = 0;
@@ -68,6 +70,7 @@ struct BotStats {
         v.Field("taps", taps);
         v.Field("drags", drags);
         v.Field("mergeDrags", mergeDrags);
+        v.Field("heroMerges", heroMerges);
         v.Field("buys", buys);
         v.Field("skillsCast", skillsCast);
         v.Field("popupsAnswered", popupsAnswered);
@@ -77,6 +80,7 @@ struct BotStats {
         v.Field("adsChosen", adsChosen);
         v.Field("adsWatched", adsWatched);
         v.Field("upgradesBought", upgradesBought);
+        v.Field("regroups", regroups);
         v.Field("recordsClaimed", recordsClaimed);
         v.Field("levelRewardsClaimed", levelRewardsClaimed);
         v.Field("chestsOpened", chestsOpened);
@@ -114,6 +118,9 @@ private:
         std::vector<std::string_view> actWords;  // pressed in this order, each button once a visit
         size_t countFrom;                         // presses of actWords from this index on are counted
         int64_t BotStats::*counter;               // null: the rename
+        // Buttons that show a price: the cheapest one the coins on the status bar pay for is
+        // pressed, again and again, instead of each button once.
+        bool priced = false;
     };
     struct PopupMemo {
         engine::Weak<UEPopup> popup;
@@ -137,6 +144,10 @@ private:
     /// A popup that offers nothing to press: wait, then tap its backdrop (counted as a stall).
     bool NothingToPress(PopupMemo& memo, const SeenPopup& popup);
     bool RunErrand(const ScreenModel& screen);
+    /// Opens errand `index`'s page from the battle screen; false when its button is not there.
+    bool StartErrand(const ScreenModel& screen, size_t index);
+    /// One press of a priced errand; false when nothing on the page is affordable.
+    bool PressCheapest(const std::vector<SeenButton>& inPage, const Errand& errand);
     bool PlayBattle(const ScreenModel& screen);
     bool TryMerge(const ScreenModel& screen);
     bool TryRename(const ScreenModel& screen, const std::string& page);
@@ -169,6 +180,9 @@ private:
     bool popupDuringErrand_ = false;
     std::vector<engine::Weak<engine::Selectable>> pressed_;
     std::vector<bool> errandDone_;
+    // After a defeat (full play), coins are saved for the upgrades page rather than spent on soldiers
+    // until that page has been visited: the unscaled time the saving began, or -1.
+    double regroupSince_ = -1;
     double noCoinsUntil_ = 0;   // after the "not enough coins" notice
     double noMergeUntil_ = 0;   // after a drag that changed nothing
     double nextKiteAt_ = 0;     // the kite is considered at most this often

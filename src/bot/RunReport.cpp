@@ -155,7 +155,10 @@ RunReport RunRecorder::Report(const Bot* bot) const {
         r.bestLevel = user.bestlv;
         r.merges = MergeRecord(*dm) - mergesAtStart_;
         r.kills = user.kill - killsAtStart_;
-        r.heroesOwned = std::count_if(dm->Heroes().begin(), dm->Heroes().end(), [](const HeroData& h) { return h.have; });
+        for (const HeroData& h : dm->Heroes()) {
+            if (h.have) r.heroIds.push_back(h.id);
+        }
+        r.heroesOwned = static_cast<int64_t>(r.heroIds.size());
         r.coins = dm->Coin();
         r.jewels = dm->Jewel();
         for (const UpgradeData& u : dm->Upgrades()) r.upgradesOwned += u.lv;

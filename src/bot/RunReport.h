@@ -98,6 +98,7 @@ struct RunReport {
     int64_t kills = 0;           // the player's kill counter, gained during the run
     int64_t merges = 0;          // the player's merge record, gained during the run
     int64_t heroesOwned = 0;
+    std::vector<int> heroIds;  // the heroes owned at the end, in design order
     int64_t coins = 0;
     int64_t jewels = 0;
     int64_t defeats = 0;
@@ -124,6 +125,7 @@ struct RunReport {
         v.Field("kills", kills);
         v.Field("merges", merges);
         v.Field("heroesOwned", heroesOwned);
+        v.Field("heroIds", heroIds);
         v.Field("coins", coins);
         v.Field("jewels", jewels);
         v.Field("defeats", defeats);

@@ -164,6 +164,50 @@ bool ContainsWord(std::string_view text, std::string_view word) {
     }
 }
 
+std::optional<long long> ReadShownAmount(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text == "무료") return 0;
+    long long scale = 1;
+    if (!text.empty() && (text.back() == 'K' || text.back() == 'M')) {
+        scale = text.back() == 'K' ? 1000 : 1000000;
+        text.remove_suffix(1);
+    }
+    long long whole = 0;
+    long long fraction = 0;
+    long long fractionScale = 1;
+    bool digits = false;
+    bool point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            if (point) {
+                fraction = fraction * 10 + (c - '0');
+                fractionScale *= 10;
+            } else {
+                whole = whole * 10 + (c - '0');
+            }
+        } else if (c == ',' && !point) {
+            continue;
+        } else if (c == '.' && !point && scale > 1) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+        if (whole > 1'000'000'000'000LL || fractionScale > 1'000'000) return std::nullopt;
+    }
+    if (!digits) return std::nullopt;
+    return whole * scale + fraction * scale / fractionScale;
+}
+
+std::optional<long long> CoinsOnStatusBar() {
+    const engine::GameObject* bar = engine::GameObject::Find("TopBar");
+    const engine::GameObject* label = bar != nullptr ? bar->FindChild("Coin/Text") : nullptr;
+    const auto* text = label != nullptr ? label->GetComponent<engine::Text>() : nullptr;
+    if (text == nullptr) return std::nullopt;
+    return ReadShownAmount(text->text());
+}
+
 bool SeenButton::Says(std::string_view word) const { return ContainsWord(path, word) || ContainsWord(label, word); }
 
 ScreenModel ScreenModel::Capture() {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,14 @@ public:
     bool PageOpen() const { return !openPages.empty(); }
     bool ToastSays(std::string_view text) const;
 };
+
+/// An amount as the screens write it: "9,999", "25K", "1.5K", "10M"; "무료" (free) is 0. Nothing
+/// for any other text. A shortened amount ("12.35K") is read to the precision it shows.
+std::optional<long long> ReadShownAmount(std::string_view text);
+
+/// The coins the status bar shows now, read from its label; nothing without a status bar. It
+/// searches the scene, so call it when the amount is needed, not every frame.
+std::optional<long long> CoinsOnStatusBar();
 
 /// `word` appears in `text`, ASCII letter case ignored; a word that starts with a capital only
 /// where a name part starts ("Ad" is in "AdButton" and "Video/Ad", not in "Upgrade").

@@ -3,6 +3,8 @@
 // figures it keeps.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "BattleFixture.h"
 #include "bot/Bot.h"
 #include "bot/RunReport.h"
@@ -34,6 +36,18 @@ TEST(BotWords, CapitalisedWordsMatchOnlyWhereANamePartStarts) {
         {"Target", "Get", false},
     };
     for (const Case& c : cases) EXPECT_EQ(ContainsWord(c.text, c.word), c.found) << c.text << " / " << c.word;
+}
+
+TEST(BotWords, ReadsAmountsAsTheScreensWriteThem) {
+    struct Case {
+        const char* text;
+        std::optional<long long> amount;
+    } cases[] = {
+        {"9,999", 9999}, {"750", 750}, {"25K", 25000}, {"1.5K", 1500}, {"12.35K", 12350}, {"1500K", 1500000},
+        {"10M", 10000000}, {"1.25M", 1250000}, {"무료", 0}, {" 2,000 ", 2000},
+        {"", std::nullopt}, {"+50%", std::nullopt}, {"K", std::nullopt}, {"1.5", std::nullopt}, {"Lv 3", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadShownAmount(c.text), c.amount) << '"' << c.text << '"';
 }
 
 TEST(BotReport, PercentilesAreNearestRank) {
@@ -93,6 +107,37 @@ TEST_F(BotOnTheBoard, SeesTheGradesOnTheTilesAndMergesEqualOnesByDragging) {
     EXPECT_GE(bot->Stats().mergeDrags, 3);
     EXPECT_GE(dm->GetRecord(RecordType::SOLDIER_MERGE)->cur - mergesBefore, 3);
     EXPECT_GE(SoldiersOfGrade(3) + SoldiersOfGrade(4), 1);
+}
+
+TEST_F(BotOnTheBoard, MakesOneHeroFromTopSoldiersThenKeepsThemUntilTheBoardIsFull) {
+    RegisterBattlePopupComponents();
+    auto bot = Bot::Attach(engine(), {.seed = 3, .errandEverySeconds = 1e9});
+    const auto heroes = [&] {
+        int n = 0;
+        for (const auto& slot : manager->HeroTiles()) n += slot && slot->Hero() != nullptr ? 1 : 0;
+        return n;
+    };
+    const int heroesBefore = heroes();
+    for (int i = 0; i < 2; ++i) ASSERT_NE(manager->CreateSoldier(nullptr, 10, false), nullptr);
+    // The first pair becomes a hero (the explanation and the arrival popups answered on the way).
+    ASSERT_TRUE(StepUntil([&] { return SoldiersOfGrade(10) == 0 && !UEPopup::HasPopup(); }, 30.0));
+    EXPECT_EQ(bot->Stats().heroMerges, 1);
+    EXPECT_EQ(heroes(), heroesBefore + 1);
+
+    // The next pair stays on the board while there is room to grow ...
+    for (int i = 0; i < 2; ++i) ASSERT_NE(manager->CreateSoldier(nullptr, 10, false), nullptr);
+    StepSeconds(6.0);
+    EXPECT_EQ(SoldiersOfGrade(10), 2);
+    EXPECT_EQ(bot->Stats().heroMerges, 1);
+
+    // ... and is merged when the board is full and nothing else pairs.
+    for (int grade = 1; grade <= 9; ++grade) ASSERT_NE(manager->CreateSoldier(nullptr, grade, false), nullptr);
+    while (manager->CreateSoldier(nullptr, 10, false) != nullptr) {
+    }
+    const int full = SoldiersOfGrade(10);
+    ASSERT_TRUE(StepUntil([&] { return SoldiersOfGrade(10) < full; }, 30.0))
+        << "top soldiers " << SoldiersOfGrade(10) << ", merges " << bot->Stats().heroMerges;
+    EXPECT_EQ(bot->Stats().heroMerges, 2);
 }
 
 TEST_F(BotOnTheBoard, IdleAnswersPopupsButNeverTouchesTheBoardOrBuys) {
