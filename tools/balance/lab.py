@@ -101,14 +101,14 @@ def play_one(client: Path, url: str, policy: str, seed: int, levels: int, cap: f
     return run
 
 
-def play(build: Path, policies, seeds, levels: int, cap: float, out: Path, jobs: int, extra=(), stuck=0,
+def play(build: Path, spec: Path, policies, seeds, levels: int, cap: float, out: Path, jobs: int, extra=(), stuck=0,
          keep_defeats=False) -> list:
     """Every policy x seed, in parallel, against one local server; the runs in a stable order."""
     (out / "runs").mkdir(parents=True, exist_ok=True)
     client = build / "src" / "app" / "varnhold"
     scratch = Path(tempfile.mkdtemp(prefix="balance-lab-"))
     try:
-        with LocalServer(build, ROOT / "assets" / "design" / "quilmark-spec-1.json", scratch / "server") as server:
+        with LocalServer(build, spec, scratch / "server") as server:
             with ThreadPoolExecutor(max_workers=jobs) as pool:
                 futures = [pool.submit(play_one, client, server.url, p, s, levels, cap, out, scratch, list(extra), stuck,
                                        keep_defeats)
@@ -237,6 +237,8 @@ def main(argv=None) -> int:
                     help="end a run after this many defeats without a new best level (default 5; 0: never)")
     ap.add_argument("--jobs", type=int, default=min(15, os.cpu_count() or 1), help="parallel clients")
     ap.add_argument("--build", type=Path, default=ROOT / "build" / "release", help="build folder (Release)")
+    ap.add_argument("--spec", type=Path, default=ROOT / "assets" / "design" / "quilmark-spec-1.json",
+                    help="design document to play (default: the shipped one)")
     ap.add_argument("--out", type=Path, default=ROOT / "build" / "balance", help="output folder")
     ap.add_argument("--bands", choices=("full", "guard"), default=None,
                     help="band set: full (levels 1-60), guard (levels 1-15, idle and full); by --levels when unset")
@@ -257,7 +259,7 @@ def main(argv=None) -> int:
         return 2
 
     started = time.monotonic()
-    runs = play(args.build, policies, seeds, args.levels, cap, args.out, args.jobs, args.client_flags, args.stuck,
+    runs = play(args.build, args.spec, policies, seeds, args.levels, cap, args.out, args.jobs, args.client_flags, args.stuck,
                 args.keep_defeats)
     wall = time.monotonic() - started
     bands = evaluate(by_policy(runs), mode)
