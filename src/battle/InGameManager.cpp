@@ -28,25 +28,6 @@ namespace {
 DataManager* Data() { return DataManager::Instance(); }
 }  // namespace
 
-void InGameManager::Awake() {
-    SceneSingleton::Awake();
-    if (Instance() != this) return;
-    PlayerHooks& hooks = PlayerHooks::Get();
-    hooks.inGameExists = [] { return InGameManager::Instance() != nullptr; };
-    hooks.startGame = [] {
-        if (auto* manager = InGameManager::Instance()) manager->StartGame();
-    };
-}
-
-void InGameManager::OnDestroy() {
-    if (Instance() == this) {
-        PlayerHooks& hooks = PlayerHooks::Get();
-        hooks.inGameExists = nullptr;
-        hooks.startGame = nullptr;
-    }
-    SceneSingleton::OnDestroy();
-}
-
 engine::Camera* InGameManager::InGameCamera() const { return inGameCamera.get(); }
 
 ::Fence* InGameManager::Fence() const { return fence.get(); }

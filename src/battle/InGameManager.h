@@ -143,8 +143,6 @@ public:
     }
 
 protected:
-    void Awake() override;
-    void OnDestroy() override;
     /// The soldier queue: at most one queued soldier per frame.
     void Update() override;
 

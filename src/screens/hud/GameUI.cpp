@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/Debug.h"
-#include "battle/BattleHooks.h"
 #include "battle/InGameManager.h"
 #include "battle/Monster.h"
 #include "battle/ObjectPoolManager.h"
@@ -47,7 +46,6 @@ void GameUI::Awake() {
         return;
     }
     SceneSingleton::Awake();
-    FillHooks();
     if (ObjectPoolManager* pools = ObjectPoolManager::Instance(); pools != nullptr && !coinGetUITemplate.path.empty()) {
         pools->AddCustomPool(UIPoolInfo{UIPoolObjectType::monster_coin_get, coinGetUITemplate, coinGetUIPoolSize, false});
     }
@@ -69,50 +67,6 @@ engine::Routine GameUI::WaitAndStart() {
     });
     Init();
     if (GameManager* gm = GameManager::Instance()) gm->StartGame();
-}
-
-void GameUI::FillHooks() {
-    BattleHooks& battle = BattleHooks::Get();
-    battle.showCutScene = [](const EpisodeMetaData& episode, int difficulty) {
-        GameUI* ui = Instance();
-        if (::CutSceneUI* cut = ui != nullptr ? ui->CutSceneUI() : nullptr) cut->ShowCutScene(episode, difficulty);
-    };
-    battle.attachSoldierUI = [](Soldier& soldier) -> engine::GameObject* {
-        GameUI* ui = Instance();
-        SoldierUI* label = ui != nullptr ? ui->GetSoldierUI() : nullptr;
-        if (label == nullptr) return nullptr;
-        label->SetTarget(soldier);
-        return label->gameObject();
-    };
-    battle.attachHeroUI = [](Hero& hero) -> engine::GameObject* {
-        GameUI* ui = Instance();
-        HeroUI* label = ui != nullptr ? ui->GetHeroUI() : nullptr;
-        if (label == nullptr) return nullptr;
-        label->SetTarget(hero);
-        return label->gameObject();
-    };
-    battle.attachBossUI = [](Monster& boss) {
-        GameUI* ui = Instance();
-        if (::BossUI* bar = ui != nullptr ? ui->BossUI() : nullptr) bar->SetTarget(boss);
-    };
-    battle.hideBossUI = [] {
-        GameUI* ui = Instance();
-        if (::BossUI* bar = ui != nullptr ? ui->BossUI() : nullptr) bar->Hide();
-    };
-    battle.initCoinGetUI = [](engine::GameObject& label, engine::Vector3 position, int64_t coin) {
-        if (CoinGetUI* coinLabel = label.GetComponent<CoinGetUI>(); coinLabel != nullptr && Instance() != nullptr) {
-            coinLabel->Init(position, coin);
-        } else if (ObjectPoolManager* pools = ObjectPoolManager::Instance()) {
-            pools->ReturnObjectToPool(&label);  // not a HUD label: nothing to show, so nothing is kept
-        }
-    };
-    PlayerHooks& player = PlayerHooks::Get();
-    player.refreshGameUI = [] {
-        if (GameUI* ui = Instance(); ui != nullptr && ui->IsInitialized()) ui->RefreshData();
-    };
-    player.showShop = [](int tab) {
-        if (GameUI* ui = Instance()) ui->ShowShop(tab);
-    };
 }
 
 // ---- data ------------------------------------------------------------------------------------------------

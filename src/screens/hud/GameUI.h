@@ -175,8 +175,6 @@ private:
     engine::Routine WaitAndStart();
     /// Every layout text under the HUD gets the current language's font.
     void ApplyLanguageFont();
-    /// The battle's HUD hooks and the player data's refresh and shop hooks.
-    static void FillHooks();
     void ShowPage(PageUI* page);
 
     bool guarded_ = false;      // created without a GameManager: sent back to Splash

@@ -1,7 +1,6 @@
 #include "screens/popups/LobbyPopupComponents.h"
 
 #include "engine/templates/ComponentRegistry.h"
-#include "player/PlayerHooks.h"
 #include "screens/common/CommonPopups.h"
 #include "screens/popups/EventLoginPop.h"
 #include "screens/popups/MissionNoticePop.h"
@@ -11,9 +10,7 @@
 #include "screens/popups/SettingPop.h"
 #include "screens/shop/ShopCoinItem.h"
 #include "screens/shop/ShopJewelItem.h"
-#include "screens/lobby/LobbyHooks.h"
 #include "screens/shop/ShopPage.h"
-#include "screens/shop/StorePrices.h"
 
 void RegisterLobbyPopupComponents() {
     RegisterCommonPopupComponents();
@@ -32,18 +29,4 @@ void RegisterLobbyPopupComponents() {
     ENGINE_LINK_COMPONENT(ShopPage);
     ENGINE_LINK_COMPONENT(ShopCoinItem);
     ENGINE_LINK_COMPONENT(ShopJewelItem);
-
-    // The pages show the store's price texts the shop shows.
-    LobbyHooks::Get().productPriceText = [](PurchaseProductID id) { return StorePrices::Text(id); };
-
-    PlayerHooks& hooks = PlayerHooks::Get();
-    hooks.showRewards = [](const std::string& title, const std::vector<RewardData>& rewards, PlayerHooks::Action onClosed) {
-        RewardsPop* pop = RewardsPop::ShowPop(title, rewards);
-        if (pop == nullptr) {
-            if (onClosed) onClosed();  // the chain after it (the attendance popup) still runs
-            return;
-        }
-        pop->SetOnCompleteHide(std::move(onClosed));
-    };
-    hooks.showEventLogin = [] { EventLoginPop::ShowPop(); };
 }

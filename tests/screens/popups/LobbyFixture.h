@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/GameWiring.h"
 #include "core/CoreComponents.h"
 #include "core/Preference.h"
 #include "core/RoutineHost.h"
@@ -46,6 +47,8 @@ protected:
         PlayerHooks::Reset();
         PlayerClock::SetSource({});
         RegisterLobbyPopupComponents();
+        WireCommonPopupHooks();
+        WireLobbyPopupHooks();
         engine::Sprites::SetProvider(std::make_shared<engine::LibraryImageProvider<art::ArtLibrary>>(Art()));
         auto owned = std::make_unique<engine::RecordingAudioService>();
         audio = owned.get();
