@@ -32,12 +32,15 @@ struct PlayerMessage {
 
 struct PlayerHooks {
     using Action = std::function<void()>;
+    /// The shop tabs `showShop` opens (the shop page's ShopTab::Coin and ShopTab::Jewel).
+    static constexpr int SHOP_TAB_COIN = 2;
+    static constexpr int SHOP_TAB_JEWEL = 3;
 
     // ---- battle (InGameManager) and its HUD (GameUI)
     std::function<bool()> inGameExists;  // an InGameManager exists (the game scene is loaded)
     Action startGame;                    // InGameManager.StartGame()
     Action refreshGameUI;                // GameUI.RefreshData() when the HUD exists
-    std::function<void(int tab)> showShop;  // GameUI.ShowShop(tab), the HUD's shop page: 2 coins, 3 jewels
+    std::function<void(int tab)> showShop;  // GameUI.ShowShop(tab), the HUD's shop page
 
     // ---- game-server client (NetworkManager)
     std::function<bool()> isTimeRefreshing;  // the server time is being refreshed

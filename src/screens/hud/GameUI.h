@@ -24,6 +24,7 @@
 #include "engine/templates/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "player/PlayerHooks.h"
 #include "screens/hud/BossUI.h"
 #include "screens/hud/CutSceneUI.h"
 #include "screens/hud/StateUI.h"
@@ -39,8 +40,8 @@ public:
     static constexpr const char* MSG_NOT_ENOUGH_SPACE = "공간이 부족합니다.";
     static constexpr const char* MSG_UPGRADE_LOCKED = "10단계 병사를 훈련시키면 열립니다.";
     static constexpr const char* MSG_RECORD_LOCKED = "10레벨 이상 톨파하면 열립니다.";
-    static constexpr int SHOP_TAB_COIN = 2;
-    static constexpr int SHOP_TAB_JEWEL = 3;
+    static constexpr int SHOP_TAB_COIN = PlayerHooks::SHOP_TAB_COIN;
+    static constexpr int SHOP_TAB_JEWEL = PlayerHooks::SHOP_TAB_JEWEL;
 
     // ---- layout
     engine::Weak<engine::Camera> uiCamera;              // may be absent: the canvas is an overlay

@@ -5,17 +5,14 @@
 #include "design/SpecDataManager.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "player/DataManager.h"
+#include "player/PlayerHooks.h"
 #include "screens/common/MessagePop.h"
 #include "screens/common/ToastPop.h"
-#include "screens/lobby/BarracksPage.h"
 #include "screens/lobby/LobbyHooks.h"
 
 ENGINE_REGISTER_COMPONENT(BarracksSoldierItem);
 
 namespace {
-
-constexpr int SHOP_TAB_COIN = 2;
-constexpr int SHOP_TAB_JEWEL = 3;
 
 void SetShown(const engine::Weak<engine::GameObject>& obj, bool shown) {
     if (obj) obj->SetActive(shown);
@@ -28,8 +25,7 @@ const SoldierMetaData* BarracksSoldierItem::Data() const {
     return spec != nullptr && soldierId != 0 ? spec->GetSoldierMetaData(soldierId) : nullptr;
 }
 
-void BarracksSoldierItem::SetData(BarracksPage* owner, const SoldierMetaData* data) {
-    page = owner;
+void BarracksSoldierItem::SetData(const SoldierMetaData* data) {
     soldierId = data != nullptr ? data->id : 0;
     const DataManager* dm = DataManager::Instance();
     if (data == nullptr || dm == nullptr) return;
@@ -76,7 +72,7 @@ void BarracksSoldierItem::OnClickSpawnCoin() {
     if (data == nullptr || dm == nullptr) return;
     const int64_t price = dm->GetSpawnPrice(data->grade);
     if (dm->Coin() < price) {
-        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_COIN, SHOP_TAB_COIN);
+        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_COIN, PlayerHooks::SHOP_TAB_COIN);
         return;
     }
     if (!lobby::CreateSoldierOnBoard(data->id)) {
@@ -102,7 +98,7 @@ void BarracksSoldierItem::OnClickSpawnJewel() {
         return;
     }
     if (dm->Jewel() < data->jewel_price) {
-        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_JEWEL, SHOP_TAB_JEWEL);
+        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_JEWEL, PlayerHooks::SHOP_TAB_JEWEL);
         return;
     }
     if (!lobby::CreateSoldierOnBoard(data->id)) {

@@ -7,6 +7,7 @@
 #include "design/LanguageManager.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "player/DataManager.h"
+#include "player/PlayerHooks.h"
 #include "screens/common/MessagePop.h"
 #include "screens/lobby/LobbyHooks.h"
 #include "screens/lobby/UpgradePage.h"
@@ -14,9 +15,6 @@
 ENGINE_REGISTER_COMPONENT(UpgradePageItem);
 
 namespace {
-
-constexpr int SHOP_TAB_COIN = 2;
-constexpr int SHOP_TAB_JEWEL = 3;
 
 void SetShown(const engine::Weak<engine::GameObject>& obj, bool shown) {
     if (obj) obj->SetActive(shown);
@@ -102,7 +100,7 @@ void UpgradePageItem::OnClickUpCoin() {
     if (upgrade == nullptr || dm == nullptr || upgrade->Spec() == nullptr) return;
     const int64_t cost = Cost(*upgrade);
     if (cost > dm->Coin()) {
-        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_COIN, SHOP_TAB_COIN);
+        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_COIN, PlayerHooks::SHOP_TAB_COIN);
         return;
     }
     dm->UseCoin(cost, CurrencyLocation::UPGRADE);
@@ -117,7 +115,7 @@ void UpgradePageItem::OnClickUpJewel() {
     if (upgrade == nullptr || dm == nullptr || upgrade->Spec() == nullptr) return;
     const int64_t cost = Cost(*upgrade);
     if (cost > dm->Jewel()) {
-        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_JEWEL, SHOP_TAB_JEWEL);
+        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_JEWEL, PlayerHooks::SHOP_TAB_JEWEL);
         return;
     }
     if (cost == 0) {

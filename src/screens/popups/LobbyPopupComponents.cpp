@@ -8,9 +8,6 @@
 #include "screens/popups/RankingPop.h"
 #include "screens/popups/RewardsPop.h"
 #include "screens/popups/SettingPop.h"
-#include "screens/shop/ShopCoinItem.h"
-#include "screens/shop/ShopJewelItem.h"
-#include "screens/shop/ShopPage.h"
 
 void RegisterLobbyPopupComponents() {
     RegisterCommonPopupComponents();
@@ -26,7 +23,4 @@ void RegisterLobbyPopupComponents() {
     ENGINE_LINK_COMPONENT(EventLoginPop);
     ENGINE_LINK_COMPONENT(EventLoginPopItem);
     ENGINE_LINK_COMPONENT(MissionNoticePop);
-    ENGINE_LINK_COMPONENT(ShopPage);
-    ENGINE_LINK_COMPONENT(ShopCoinItem);
-    ENGINE_LINK_COMPONENT(ShopJewelItem);
 }
