@@ -81,6 +81,8 @@ public:
     }
 
 protected:
+    static constexpr float SEARCH_RANGE = 25.0f;  // soldiers and heroes reach monsters closer than this
+
     /// The creation hook: keeps the body's animation controller.
     virtual void OnCreate(engine::Animator* bodyAnimator);
     /// The per-frame step (above).

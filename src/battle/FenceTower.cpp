@@ -15,17 +15,8 @@ void FenceTower::FindTarget() {
     InGameManager* manager = InGameManager::Instance();
     DataManager* dm = DataManager::Instance();
     if (manager == nullptr || dm == nullptr) return;
-    float best = static_cast<float>(dm->GetFenceRange());
-    const engine::Vector3 here = transform()->position();
-    for (const engine::Weak<Monster>& m : manager->Monsters()) {
-        Monster* monster = m.get();
-        if (monster == nullptr) continue;
-        const float d = engine::Vector3::Distance(here, monster->transform()->position());
-        if (d < best) {
-            best = d;
-            target = monster;
-        }
-    }
+    const float range = static_cast<float>(dm->GetFenceRange());
+    if (Monster* nearest = manager->NearestMonster(transform()->position(), range, false)) target = nearest;
 }
 
 void FenceTower::Attack() {

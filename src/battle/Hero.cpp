@@ -18,7 +18,6 @@
 ENGINE_REGISTER_COMPONENT(Hero);
 
 namespace {
-constexpr float SEARCH_RANGE = 25.0f;
 
 /// The monsters an attack skill of `skill` striking `point` hits (the table of target types).
 std::vector<Monster*> SkillVictims(const HeroSkillMetaData& skill, engine::Vector3 point, const TargetRef& aimed,
@@ -96,17 +95,7 @@ void Hero::FindTarget() {
     target.reset();
     InGameManager* manager = InGameManager::Instance();
     if (manager == nullptr) return;
-    const engine::Vector3 here = transform()->position();
-    float best = SEARCH_RANGE;
-    for (const engine::Weak<Monster>& m : manager->Monsters()) {
-        Monster* monster = m.get();
-        if (monster == nullptr) continue;
-        const float d = engine::Vector3::Distance(here, monster->transform()->position());
-        if (d < best) {
-            best = d;
-            target = monster;
-        }
-    }
+    if (Monster* nearest = manager->NearestMonster(transform()->position(), SEARCH_RANGE, false)) target = nearest;
 }
 
 float Hero::GetAttackSpeed() {

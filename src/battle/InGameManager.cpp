@@ -30,6 +30,23 @@ DataManager* Data() { return DataManager::Instance(); }
 
 engine::Camera* InGameManager::InGameCamera() const { return inGameCamera.get(); }
 
+Monster* InGameManager::NearestMonster(engine::Vector3 from, float range, bool targetableOnly) const {
+    Monster* nearest = nullptr;
+    float best = range;
+    for (const engine::Weak<Monster>& m : monsters) {
+        Monster* monster = m.get();
+        if (monster == nullptr) continue;
+        const engine::Vector3 at = monster->transform()->position();
+        if (targetableOnly && !monster->TargetableAt(at, enemyTargetablePosZ)) continue;
+        const float d = engine::Vector3::Distance(from, at);
+        if (d < best || (nearest == nullptr && std::isinf(range))) {
+            best = d;
+            nearest = monster;
+        }
+    }
+    return nearest;
+}
+
 ::Fence* InGameManager::Fence() const { return fence.get(); }
 
 // ---- paths ----------------------------------------------------------------------------------------
@@ -232,14 +249,19 @@ void InGameManager::StartNextLevel() {
     DataManager* dm = Data();
     if (dm == nullptr) return;
     UserData& user = dm->UserData();
-    user.contCnt = 0;
     user.bestlv = std::max(user.elv, user.bestlv);
-    user.elv += 1;
+    EnterLevel(*dm, user.elv + 1, true);
+}
+
+void InGameManager::EnterLevel(DataManager& dm, int level, bool refreshHud) {
+    UserData& user = dm.UserData();
+    user.contCnt = 0;
+    user.elv = level;
     CheckAndUpdateEpisode();
-    dm->SaveData(DataType::User, true);
-    PlayerHooks::Get().RefreshGameUI();
+    dm.SaveData(DataType::User, true);
+    if (refreshHud) PlayerHooks::Get().RefreshGameUI();
     DestroyMonsters();
-    spawnList.clear();
+    if (refreshHud) spawnList.clear();
     StartRoutine(LoadLevel());
 }
 
@@ -297,41 +319,22 @@ void InGameManager::ReStartLevel() {
     StopAllRoutines();
     DataManager* dm = Data();
     if (dm == nullptr) return;
-    UserData& user = dm->UserData();
-    if (dm->IsBossLevel(user.episode, user.elv)) user.elv = std::max(1, user.elv - 1);
-    user.contCnt = 0;
-    CheckAndUpdateEpisode();
-    dm->SaveData(DataType::User, true);
-    DestroyMonsters();
-    StartRoutine(LoadLevel());
+    const UserData& user = dm->UserData();
+    EnterLevel(*dm, dm->IsBossLevel(user.episode, user.elv) ? std::max(1, user.elv - 1) : user.elv, false);
 }
 
 void InGameManager::StartPreviousLevel() {
     StopAllRoutines();
     DataManager* dm = Data();
     if (dm == nullptr) return;
-    UserData& user = dm->UserData();
-    user.elv = std::max(1, user.elv - 1);
-    user.contCnt = 0;
-    CheckAndUpdateEpisode();
-    dm->SaveData(DataType::User, true);
-    DestroyMonsters();
-    StartRoutine(LoadLevel());
+    EnterLevel(*dm, std::max(1, dm->UserData().elv - 1), false);
 }
 
 void InGameManager::StartNewLevel(int lv) {
     DataManager* dm = Data();
     if (dm == nullptr) return;
     StopAllRoutines();
-    UserData& user = dm->UserData();
-    user.contCnt = 0;
-    user.elv = lv;
-    CheckAndUpdateEpisode();
-    dm->SaveData(DataType::User, true);
-    PlayerHooks::Get().RefreshGameUI();
-    DestroyMonsters();
-    spawnList.clear();
-    StartRoutine(LoadLevel());
+    EnterLevel(*dm, lv, true);
 }
 
 // ---- episodes, music, progress ----------------------------------------------------------------------------

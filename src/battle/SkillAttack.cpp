@@ -1,6 +1,7 @@
 #include "battle/SkillAttack.h"
 
 #include <cmath>
+#include <limits>
 
 #include "battle/BattleMath.h"
 #include "battle/Hero.h"
@@ -20,15 +21,7 @@ constexpr float kArrivalDistance = 0.1f;
 constexpr int kTopOrdinaryId = 10;  // upgrades stop here and never reach the elite
 }  // namespace
 
-engine::Vector3 SkillAttack::MuzzlePosition() const {
-    if (engine::Transform* muzzle = shootPos.get()) return muzzle->position();
-    return transform()->position();
-}
-
-engine::Vector2 SkillAttack::ShootPos() const {
-    engine::Vector3 m = MuzzlePosition();
-    return {m.x, m.y};
-}
+engine::Vector3 SkillAttack::MuzzlePosition() const { return battle::MuzzlePoint(shootPos.get(), *transform()); }
 
 void SkillAttack::Init(std::shared_ptr<const HeroSkillMetaData> skill, HitCallback hit) {
     skillMetaData = std::move(skill);
@@ -46,17 +39,8 @@ TargetRef SkillAttack::FindTarget() const {
     TargetRef nearest;
     InGameManager* manager = InGameManager::Instance();
     if (manager == nullptr) return nearest;
-    const engine::Vector3 here = transform()->position();
-    float best = 0.0f;
-    for (const engine::Weak<Monster>& m : manager->Monsters()) {
-        Monster* monster = m.get();
-        if (monster == nullptr) continue;
-        const float d = engine::Vector3::Distance(here, monster->transform()->position());
-        if (!nearest || d < best) {
-            best = d;
-            nearest = monster;
-        }
-    }
+    constexpr float kAnyDistance = std::numeric_limits<float>::infinity();
+    if (Monster* monster = manager->NearestMonster(transform()->position(), kAnyDistance, false)) nearest = monster;
     return nearest;
 }
 

@@ -29,8 +29,6 @@ public:
     HitCallback onHit;
     TargetRef target;  // the aimed monster, for aimed target types
 
-    /// The muzzle's x, y.
-    engine::Vector2 ShootPos() const;
     /// Plays `skill` (same as Init).
     void PlaySkill(std::shared_ptr<const HeroSkillMetaData> skill, HitCallback hit) { Init(std::move(skill), std::move(hit)); }
     /// Stores both, then runs the skill by its type (BUFF and DEBUFF do nothing).

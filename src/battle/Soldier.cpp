@@ -11,10 +11,6 @@
 
 ENGINE_REGISTER_COMPONENT(Soldier);
 
-namespace {
-constexpr float SEARCH_RANGE = 25.0f;  // soldiers and heroes reach monsters closer than this
-}
-
 void Soldier::Init(const SoldierMetaData& meta) {
     shootAttack = GetComponent<ShootAttack>();
     if (!shootAttack) shootAttack = GetComponentInChildren<ShootAttack>(true);
@@ -38,20 +34,7 @@ void Soldier::FindTarget() {
     target.reset();
     InGameManager* manager = InGameManager::Instance();
     if (manager == nullptr) return;
-    const engine::Vector3 here = transform()->position();
-    float best = SEARCH_RANGE;
-    const float limit = Monster::TargetableLimit();
-    for (const engine::Weak<Monster>& m : manager->Monsters()) {
-        Monster* monster = m.get();
-        if (monster == nullptr) continue;
-        const engine::Vector3 at = monster->transform()->position();
-        if (!monster->TargetableAt(at, limit)) continue;
-        const float d = engine::Vector3::Distance(here, at);
-        if (d < best) {
-            best = d;
-            target = monster;
-        }
-    }
+    if (Monster* nearest = manager->NearestMonster(transform()->position(), SEARCH_RANGE, true)) target = nearest;
 }
 
 float Soldier::GetAttackSpeed() { return data ? data->a_speed : 0.0f; }
