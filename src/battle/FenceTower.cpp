@@ -12,8 +12,8 @@ ENGINE_REGISTER_COMPONENT(FenceTower);
 
 void FenceTower::FindTarget() {
     target.reset();
-    InGameManager* manager = InGameManager::Instance();
-    DataManager* dm = DataManager::Instance();
+    InGameManager* manager = InGameManager::Required("FenceTower::FindTarget");
+    DataManager* dm = DataManager::Required("FenceTower::FindTarget");
     if (manager == nullptr || dm == nullptr) return;
     const float range = static_cast<float>(dm->GetFenceRange());
     if (Monster* nearest = manager->NearestMonster(transform()->position(), range, false)) target = nearest;
@@ -32,7 +32,7 @@ void FenceTower::Attack() {
 }
 
 void FenceTower::Update() {
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = InGameManager::Required("FenceTower::Update");
     if (DataManager::Instance() == nullptr || manager == nullptr || manager->IsGameOver()) return;
     FindTarget();
     if (target && attackTime <= 0.0f) {

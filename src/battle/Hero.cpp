@@ -23,7 +23,7 @@ namespace {
 std::vector<Monster*> SkillVictims(const HeroSkillMetaData& skill, engine::Vector3 point, const TargetRef& aimed,
                                    engine::Vector3 heroPosition) {
     std::vector<Monster*> hit;
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = InGameManager::Required("Hero: SkillVictims");
     if (manager == nullptr) return hit;
     const float half = skill.range * 0.5f;
     if (skill.target_type == SkillTargetType::SINGLE) {
@@ -93,7 +93,7 @@ void Hero::Step() {
 
 void Hero::FindTarget() {
     target.reset();
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = InGameManager::Required("Hero::FindTarget");
     if (manager == nullptr) return;
     if (Monster* nearest = manager->NearestMonster(transform()->position(), SEARCH_RANGE, false)) target = nearest;
 }

@@ -25,7 +25,7 @@
 ENGINE_REGISTER_COMPONENT(InGameManager);
 
 namespace {
-DataManager* Data() { return DataManager::Instance(); }
+DataManager* Data() { return DataManager::Required("InGameManager"); }
 }  // namespace
 
 engine::Camera* InGameManager::InGameCamera() const { return inGameCamera.get(); }
@@ -179,7 +179,7 @@ void InGameManager::PostMonsterDeath(Monster* monster) {
     ShowKillReward(position, coin);
     if (dm->IsDoubleMonsterCoin()) {
         Run::After(0.1f, [self = engine::Weak<InGameManager>(this), position, coin] {
-            DataManager* later = DataManager::Instance();
+            DataManager* later = DataManager::Required("InGameManager::PostMonsterDeath");
             if (later == nullptr) return;
             later->AddCoin(coin, CurrencyLocation::GAME_MONSTER);
             if (self) self->ShowKillReward(position, coin);
@@ -281,7 +281,7 @@ void InGameManager::PostFenceDestroyed(::Fence* destroyed) {
     BattleServices::StopBGM();
     BattleServices::PlaySFX(CommonFX::sfx_ui_level_fail);
     Run::After(1.0f, [] {
-        DataManager* dm = DataManager::Instance();
+        DataManager* dm = DataManager::Required("InGameManager::PostFenceDestroyed");
         if (dm == nullptr || InGameManager::Instance() == nullptr) return;
         const int contCnt = dm->UserData().contCnt;
         BattleHooks::Get().ShowDefeatPop(contCnt == 0, contCnt == 1);

@@ -111,7 +111,7 @@ void Monster::Move() {
 void Monster::FindTarget() {
     target.reset();
     const MonsterMetaData* meta = data.MetaData();
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = InGameManager::Required("Monster::FindTarget");
     if (meta == nullptr || manager == nullptr) return;
     ::Fence* wall = manager->Fence();
     if (wall == nullptr) return;

@@ -37,7 +37,7 @@ void SkillAttack::Init(std::shared_ptr<const HeroSkillMetaData> skill, HitCallba
 
 TargetRef SkillAttack::FindTarget() const {
     TargetRef nearest;
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = InGameManager::Required("SkillAttack::FindTarget");
     if (manager == nullptr) return nearest;
     constexpr float kAnyDistance = std::numeric_limits<float>::infinity();
     if (Monster* monster = manager->NearestMonster(transform()->position(), kAnyDistance, false)) nearest = monster;
@@ -107,7 +107,7 @@ float SkillAttack::GetSkillValue() const {
 }
 
 void SkillAttack::UpgradeSoldier() {
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = InGameManager::Required("SkillAttack::UpgradeSoldier");
     if (manager == nullptr) return;
     const int step = static_cast<int>(std::floor(GetSkillValue()));
     std::vector<engine::Weak<Tile>> candidates;
@@ -132,8 +132,8 @@ void SkillAttack::UpgradeSoldier() {
 }
 
 void SkillAttack::CreateSoldier() {
-    InGameManager* manager = InGameManager::Instance();
-    DataManager* dm = DataManager::Instance();
+    InGameManager* manager = InGameManager::Required("SkillAttack::CreateSoldier");
+    DataManager* dm = DataManager::Required("SkillAttack::CreateSoldier");
     if (manager == nullptr || dm == nullptr) return;
     const int id = static_cast<int>(std::floor(GetSkillValue()));
     for (int i = 0; i < skillMetaData->target_count; ++i) {

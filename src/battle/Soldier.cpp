@@ -32,7 +32,7 @@ void Soldier::Release() { state = CharacterState::Idle; }
 
 void Soldier::FindTarget() {
     target.reset();
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = InGameManager::Required("Soldier::FindTarget");
     if (manager == nullptr) return;
     if (Monster* nearest = manager->NearestMonster(transform()->position(), SEARCH_RANGE, true)) target = nearest;
 }
@@ -57,7 +57,7 @@ void Soldier::RealAttack() {
     std::shared_ptr<const SoldierMetaData> meta = data;
     launcher->Init(target, meta->p_speed, [meta](const TargetRef& hit) {
         if (!hit) return;
-        DataManager* dm = DataManager::Instance();
+        DataManager* dm = DataManager::Required("Soldier::RealAttack");
         if (dm == nullptr) return;
         hit->SetDamage(dm->GetSoldierAtk(*meta), 0.0f);
     });

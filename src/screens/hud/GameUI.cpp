@@ -90,8 +90,8 @@ void GameUI::RefreshData() {
 }
 
 void GameUI::UpdateData() {
-    const GameManager* gm = GameManager::Instance();
-    DataManager* dm = DataManager::Instance();
+    const GameManager* gm = GameManager::Required("GameUI::UpdateData");
+    DataManager* dm = DataManager::Required("GameUI::UpdateData");
     if (gm == nullptr || dm == nullptr) return;
     const UserData& user = dm->UserData();
     const bool recordLocked = gm->IsRecordLoecked();
@@ -120,8 +120,8 @@ void GameUI::ApplyLanguageFont() {
 
 void GameUI::Update() {
     if (!initialized_) return;
-    InGameManager* game = InGameManager::Instance();
-    DataManager* dm = DataManager::Instance();
+    InGameManager* game = InGameManager::Instance();  // none until the battle is there: nothing to time
+    DataManager* dm = DataManager::Required("GameUI::Update");
     if (game == nullptr || dm == nullptr || !game->IsGameStarted()) return;
 
     const float freeTime = dm->GetFreeSoldierTime();
@@ -141,7 +141,7 @@ void GameUI::Update() {
 }
 
 int GameUI::GetPossibleGrade() const {
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("GameUI::GetPossibleGrade");
     if (dm == nullptr) return 1;
     for (int grade = dm->UserData().spawnId; grade >= 2; --grade) {
         if (dm->Coin() >= dm->GetSpawnPrice(grade)) return grade;
@@ -151,8 +151,8 @@ int GameUI::GetPossibleGrade() const {
 
 void GameUI::OnClickCreateSoldier() {
     hud::PlayClick();
-    DataManager* dm = DataManager::Instance();
-    InGameManager* game = InGameManager::Instance();
+    DataManager* dm = DataManager::Required("GameUI::OnClickCreateSoldier");
+    InGameManager* game = InGameManager::Instance();  // none while no battle runs: no board to fill
     if (dm == nullptr || game == nullptr) return;
     const int grade = spawnSoldierGrade;
     const int64_t price = dm->GetSpawnPrice(grade);
@@ -174,7 +174,7 @@ void GameUI::OnClickCreateSoldier() {
 }
 
 void GameUI::UpdateSpawnSoldierInfo() {
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("GameUI::UpdateSpawnSoldierInfo");
     if (dm == nullptr) return;
     hud::SetText(spawnSoldierPriceText.get(), StringUtil::GetCoinStr(dm->GetSpawnPrice(spawnSoldierGrade)));
     const SpecDataManager* spec = SpecDataManager::Instance();

@@ -28,7 +28,7 @@ void BarracksHeroItem::OnClickCard() {
     if (!page) return;
     lobby::PlayClick();
     HeroData* hero = Data();
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("BarracksHeroItem::OnClickCard");
     if (hero == nullptr || dm == nullptr) return;
     if (!hero->have && hero->card < dm->GetNeedCardCount(*hero)) return;
     if (infoObj) infoObj->SetActive(!infoObj->activeSelf());

@@ -61,8 +61,8 @@ void BarracksPage::Show() {
 }
 
 void BarracksPage::UpdateData() {
-    DataManager* dm = DataManager::Instance();
-    const SpecDataManager* spec = SpecDataManager::Instance();
+    DataManager* dm = DataManager::Required("BarracksPage::UpdateData");
+    const SpecDataManager* spec = SpecDataManager::Required("BarracksPage::UpdateData");
     if (dm == nullptr || spec == nullptr) return;
 
     for (const auto& slot : slotItems) {

@@ -27,7 +27,7 @@ const SoldierMetaData* BarracksSoldierItem::Data() const {
 
 void BarracksSoldierItem::SetData(const SoldierMetaData* data) {
     soldierId = data != nullptr ? data->id : 0;
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("BarracksSoldierItem::SetData");
     if (data == nullptr || dm == nullptr) return;
     lobby::SetHeroThumb(thumbImage.get(), data->id);
     if (thumbImage) thumbImage->SetNativeSize();
@@ -44,7 +44,7 @@ void BarracksSoldierItem::SetData(const SoldierMetaData* data) {
 
 void BarracksSoldierItem::UpdateButtonState() {
     const SoldierMetaData* data = Data();
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("BarracksSoldierItem::UpdateButtonState");
     if (data == nullptr || dm == nullptr) return;
     const int64_t price = dm->GetSpawnPrice(data->grade);
     lobby::SetText(coinPriceText.get(), StringUtil::GetCoinStr(price));
@@ -68,7 +68,7 @@ void BarracksSoldierItem::UpdateButtonState() {
 void BarracksSoldierItem::OnClickSpawnCoin() {
     lobby::PlayClick();
     const SoldierMetaData* data = Data();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("BarracksSoldierItem::OnClickSpawnCoin");
     if (data == nullptr || dm == nullptr) return;
     const int64_t price = dm->GetSpawnPrice(data->grade);
     if (dm->Coin() < price) {
@@ -90,7 +90,7 @@ void BarracksSoldierItem::OnClickSpawnCoin() {
 void BarracksSoldierItem::OnClickSpawnJewel() {
     lobby::PlayClick();
     const SoldierMetaData* data = Data();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("BarracksSoldierItem::OnClickSpawnJewel");
     if (data == nullptr || dm == nullptr) return;
     UserData& user = dm->UserData();
     if (IsElite() && user.eliteCount <= 0) {
@@ -117,7 +117,7 @@ void BarracksSoldierItem::OnClickSpawnJewel() {
 void BarracksSoldierItem::OnClickImage() {
     lobby::PlayClick();
     const SoldierMetaData* data = Data();
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("BarracksSoldierItem::OnClickImage");
     if (data == nullptr || dm == nullptr || IsElite() || data->id == dm->UserData().spawnId) return;
     const int id = data->id;
     MessagePop::ShowPop("병사 소환레벨을 " + std::to_string(id) + "로 변경하시겠습니까?", lobby::Text(LanguageID::COMMON_NO),

@@ -96,7 +96,7 @@ void UpgradePageItem::RefreshData() {
 void UpgradePageItem::OnClickUpCoin() {
     lobby::PlayClick();
     UpgradeData* upgrade = Data();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("UpgradePageItem::OnClickUpCoin");
     if (upgrade == nullptr || dm == nullptr || upgrade->Spec() == nullptr) return;
     const int64_t cost = Cost(*upgrade);
     if (cost > dm->Coin()) {
@@ -111,7 +111,7 @@ void UpgradePageItem::OnClickUpCoin() {
 void UpgradePageItem::OnClickUpJewel() {
     lobby::PlayClick();
     const UpgradeData* upgrade = Data();
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("UpgradePageItem::OnClickUpJewel");
     if (upgrade == nullptr || dm == nullptr || upgrade->Spec() == nullptr) return;
     const int64_t cost = Cost(*upgrade);
     if (cost > dm->Jewel()) {
@@ -131,7 +131,7 @@ void UpgradePageItem::OnClickUpJewel() {
 
 void UpgradePageItem::ApplyJewel() {
     UpgradeData* upgrade = Data();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("UpgradePageItem::ApplyJewel");
     if (upgrade == nullptr || dm == nullptr) return;
     const int64_t cost = Cost(*upgrade);
     if (cost > 0) dm->UseJewel(cost, CurrencyLocation::UPGRADE);
