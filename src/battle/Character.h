@@ -18,6 +18,7 @@
 #include "engine/templates/Resources.h"
 #include "engine/routines/Routine.h"
 
+class InGameManager;
 class ShootAttack;
 class SkillAttack;
 
@@ -39,6 +40,10 @@ public:
     float defUpRate = 0.0f, defDownRate = 0.0f;  // defence modifiers of the monster damage rule
 
     CharacterState State() const { return state; }
+    /// Makes this body one of `battle`'s; the battle calls it when it creates or takes a body.
+    void JoinBattle(InGameManager& battle);
+    /// The battle this body fights in; null (reported once) for a body no battle took. Transient.
+    InGameManager* Battle() const;
 
     // ---- ITargetable (soldiers and heroes take no damage)
     int64_t SetDamage(int64_t damage, float ignoreDefRate) override;
@@ -96,5 +101,6 @@ protected:
     void Update() override { Step(); }
 
 private:
-    float selectedTime_ = 0.0f;  // debugging overlay only
+    float selectedTime_ = 0.0f;         // debugging overlay only
+    engine::Weak<InGameManager> battle_;  // what JoinBattle set
 };

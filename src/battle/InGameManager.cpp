@@ -142,7 +142,12 @@ engine::Routine InGameManager::SpawnMonster(MonsterData monsterData) {
     t->SetLocalScale(engine::Vector3::one());
     const bool boss = monsterData.MetaData() != nullptr && monsterData.MetaData()->type == MonsterType::BOSS;
     t->SetPosition(GetEnemySpawnPos(boss));
-    monsters.emplace_back(monster);
+    AddMonster(*monster);
+}
+
+void InGameManager::AddMonster(Monster& monster) {
+    monster.JoinBattle(*this);
+    monsters.emplace_back(&monster);
 }
 
 Monster* InGameManager::InstantiateMonster(int id) {

@@ -72,6 +72,8 @@ public:
     /// nearest of all), only those past the targetable line when `targetableOnly`; null for none.
     /// Ties go to the earlier spawn. Transient.
     Monster* NearestMonster(engine::Vector3 from, float range, bool targetableOnly) const;
+    /// Puts `monster` on the field of this battle (the spawn does; so do tests and benchmarks).
+    void AddMonster(Monster& monster);
     bool IsGameOver() const { return isGameOver; }
     bool IsGameStarted() const { return isGameStarted; }
     engine::Vector3 MapCenter() const { return mapCenter; }

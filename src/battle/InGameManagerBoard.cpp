@@ -84,6 +84,7 @@ Soldier* InGameManager::InstantiateSoldier(int id) {
     }
     Soldier* soldier = engine::Resources::Instantiate<Soldier>(SoldierPath(id));
     if (soldier == nullptr) return nullptr;
+    soldier->JoinBattle(*this);
     soldier->Init(*meta);
     return soldier;
 }
@@ -111,7 +112,9 @@ Hero* InGameManager::InstantiateHero(int heroId) {
     if (hero == nullptr) {
         Debug::LogErrorFormat("{0} has no Hero", HeroPath(heroId));
         engine::Destroy(body);
+        return nullptr;
     }
+    hero->JoinBattle(*this);
     return hero;
 }
 

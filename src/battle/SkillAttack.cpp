@@ -23,6 +23,11 @@ constexpr int kTopOrdinaryId = 10;  // upgrades stop here and never reach the el
 
 engine::Vector3 SkillAttack::MuzzlePosition() const { return battle::MuzzlePoint(shootPos.get(), *transform()); }
 
+void SkillAttack::PlaySkill(InGameManager* inBattle, std::shared_ptr<const HeroSkillMetaData> skill, HitCallback hit) {
+    battle = inBattle;
+    Init(std::move(skill), std::move(hit));
+}
+
 void SkillAttack::Init(std::shared_ptr<const HeroSkillMetaData> skill, HitCallback hit) {
     skillMetaData = std::move(skill);
     onHit = std::move(hit);
@@ -37,7 +42,7 @@ void SkillAttack::Init(std::shared_ptr<const HeroSkillMetaData> skill, HitCallba
 
 TargetRef SkillAttack::FindTarget() const {
     TargetRef nearest;
-    InGameManager* manager = InGameManager::Required("SkillAttack::FindTarget");
+    InGameManager* manager = battle.get();
     if (manager == nullptr) return nearest;
     constexpr float kAnyDistance = std::numeric_limits<float>::infinity();
     if (Monster* monster = manager->NearestMonster(transform()->position(), kAnyDistance, false)) nearest = monster;
@@ -45,7 +50,7 @@ TargetRef SkillAttack::FindTarget() const {
 }
 
 void SkillAttack::Attack() {
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = battle.get();
     engine::Vector3 aim = manager != nullptr ? manager->MapCenter() : engine::Vector3{0, 0, 12};
     target.reset();
     switch (skillMetaData->target_type) {
@@ -107,7 +112,7 @@ float SkillAttack::GetSkillValue() const {
 }
 
 void SkillAttack::UpgradeSoldier() {
-    InGameManager* manager = InGameManager::Required("SkillAttack::UpgradeSoldier");
+    InGameManager* manager = battle.get();
     if (manager == nullptr) return;
     const int step = static_cast<int>(std::floor(GetSkillValue()));
     std::vector<engine::Weak<Tile>> candidates;
@@ -132,7 +137,7 @@ void SkillAttack::UpgradeSoldier() {
 }
 
 void SkillAttack::CreateSoldier() {
-    InGameManager* manager = InGameManager::Required("SkillAttack::CreateSoldier");
+    InGameManager* manager = battle.get();
     DataManager* dm = DataManager::Required("SkillAttack::CreateSoldier");
     if (manager == nullptr || dm == nullptr) return;
     const int id = static_cast<int>(std::floor(GetSkillValue()));

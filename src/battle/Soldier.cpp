@@ -32,7 +32,7 @@ void Soldier::Release() { state = CharacterState::Idle; }
 
 void Soldier::FindTarget() {
     target.reset();
-    InGameManager* manager = InGameManager::Required("Soldier::FindTarget");
+    InGameManager* manager = Battle();
     if (manager == nullptr) return;
     if (Monster* nearest = manager->NearestMonster(transform()->position(), SEARCH_RANGE, true)) target = nearest;
 }

@@ -141,7 +141,7 @@ protected:
         data.lv = dm->UserData().elv;
         monster->Init(data);
         monster->transform()->SetPosition(position);
-        manager->monsters.emplace_back(monster);
+        manager->AddMonster(*monster);
         return monster;
     }
 

@@ -80,7 +80,7 @@ protected:
         data.lv = dm->UserData().elv;
         boss->transform()->SetPosition(position);
         boss->Init(data);
-        manager->monsters.emplace_back(boss);
+        manager->AddMonster(*boss);
         return boss;
     }
 };
