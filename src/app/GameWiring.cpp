@@ -46,6 +46,16 @@ void CloseThen(Pop* pop, std::function<void()> onCompleteHide) {
     }
 }
 
+/// A new HUD label (made by `make`) following `body`; null without a HUD.
+template <class Label, class Body>
+engine::GameObject* AttachLabel(Label* (GameUI::*make)(), Body& body) {
+    GameUI* ui = GameUI::Instance();
+    Label* label = ui != nullptr ? (ui->*make)() : nullptr;
+    if (label == nullptr) return nullptr;
+    label->SetTarget(body);
+    return label->gameObject();
+}
+
 /// A message button with no text is hidden.
 std::optional<std::string> Button(const std::string& text) {
     if (text.empty()) return std::nullopt;
@@ -101,20 +111,8 @@ void WireHudHooks() {
         if (CutSceneUI* cut = ui != nullptr ? ui->CutSceneUI() : nullptr)
             cut->ShowCutScene(episode, difficulty);
     };
-    battle.attachSoldierUI = [](Soldier& soldier) -> engine::GameObject* {
-        GameUI* ui = GameUI::Instance();
-        SoldierUI* label = ui != nullptr ? ui->GetSoldierUI() : nullptr;
-        if (label == nullptr) return nullptr;
-        label->SetTarget(soldier);
-        return label->gameObject();
-    };
-    battle.attachHeroUI = [](Hero& hero) -> engine::GameObject* {
-        GameUI* ui = GameUI::Instance();
-        HeroUI* label = ui != nullptr ? ui->GetHeroUI() : nullptr;
-        if (label == nullptr) return nullptr;
-        label->SetTarget(hero);
-        return label->gameObject();
-    };
+    battle.attachSoldierUI = [](Soldier& soldier) { return AttachLabel(&GameUI::GetSoldierUI, soldier); };
+    battle.attachHeroUI = [](Hero& hero) { return AttachLabel(&GameUI::GetHeroUI, hero); };
     battle.attachBossUI = [](Monster& boss) {
         GameUI* ui = GameUI::Instance();
         if (BossUI* bar = ui != nullptr ? ui->BossUI() : nullptr) bar->SetTarget(boss);
