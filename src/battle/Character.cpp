@@ -92,20 +92,6 @@ engine::Routine Character::PlayAttack() {
     co_await PlayAnim(before);
 }
 
-void Character::JoinBattle(InGameManager& battle) { battle_ = &battle; }
-
-InGameManager* Character::Battle() const {
-    InGameManager* battle = battle_.get();
-    static bool reported = false;
-    if (battle == nullptr && !reported) {
-        reported = true;
-        Debug::LogError("Character '" + gameObject()->name() +
-                        "': the body is in no battle, so it finds no target and nothing counts it. Create "
-                        "bodies through InGameManager (CreateSoldier, CreateHero, AddMonster); reported once");
-    }
-    return battle;
-}
-
 void Character::Step() {
     InGameManager* manager = Battle();
     if (manager != nullptr && manager->IsGameOver()) return;

@@ -12,17 +12,17 @@
 #include <string>
 
 #include "battle/BattleEnums.h"
+#include "battle/BattleMember.h"
 #include "battle/ITargetable.h"
 #include "engine/animation/Animator.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/templates/Resources.h"
 #include "engine/routines/Routine.h"
 
-class InGameManager;
 class ShootAttack;
 class SkillAttack;
 
-class Character : public engine::Behaviour, public ITargetable {
+class Character : public engine::Behaviour, public ITargetable, public BattleMember {
 public:
     // ---- scene settings
     int attackSound = 0;  // CharacterFX id played when the attack fires (0 = none)
@@ -40,10 +40,6 @@ public:
     float defUpRate = 0.0f, defDownRate = 0.0f;  // defence modifiers of the monster damage rule
 
     CharacterState State() const { return state; }
-    /// Makes this body one of `battle`'s; the battle calls it when it creates or takes a body.
-    void JoinBattle(InGameManager& battle);
-    /// The battle this body fights in; null (reported once) for a body no battle took. Transient.
-    InGameManager* Battle() const;
 
     // ---- ITargetable (soldiers and heroes take no damage)
     int64_t SetDamage(int64_t damage, float ignoreDefRate) override;
@@ -101,6 +97,5 @@ protected:
     void Update() override { Step(); }
 
 private:
-    float selectedTime_ = 0.0f;         // debugging overlay only
-    engine::Weak<InGameManager> battle_;  // what JoinBattle set
+    float selectedTime_ = 0.0f;  // debugging overlay only
 };

@@ -12,7 +12,7 @@ ENGINE_REGISTER_COMPONENT(FenceTower);
 
 void FenceTower::FindTarget() {
     target.reset();
-    InGameManager* manager = InGameManager::Required("FenceTower::FindTarget");
+    InGameManager* manager = Battle();
     DataManager* dm = DataManager::Required("FenceTower::FindTarget");
     if (manager == nullptr || dm == nullptr) return;
     const float range = static_cast<float>(dm->GetFenceRange());
@@ -32,7 +32,7 @@ void FenceTower::Attack() {
 }
 
 void FenceTower::Update() {
-    InGameManager* manager = InGameManager::Required("FenceTower::Update");
+    InGameManager* manager = Battle();
     if (DataManager::Instance() == nullptr || manager == nullptr || manager->IsGameOver()) return;
     FindTarget();
     if (target && attackTime <= 0.0f) {

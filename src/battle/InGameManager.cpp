@@ -8,7 +8,9 @@
 #include "battle/BattleHooks.h"
 #include "battle/BattleServices.h"
 #include "battle/Fence.h"
+#include "battle/FenceTower.h"
 #include "battle/HeroTile.h"
+#include "battle/InGameTouchManager.h"
 #include "battle/Monster.h"
 #include "battle/ObjectPoolManager.h"
 #include "battle/Tile.h"
@@ -27,6 +29,13 @@ ENGINE_REGISTER_COMPONENT(InGameManager);
 namespace {
 DataManager* Data() { return DataManager::Required("InGameManager"); }
 }  // namespace
+
+void InGameManager::Awake() {
+    SceneSingleton::Awake();
+    for (::Fence* part : GetComponentsInChildren<::Fence>(true)) part->JoinBattle(*this);
+    for (FenceTower* part : GetComponentsInChildren<FenceTower>(true)) part->JoinBattle(*this);
+    for (InGameTouchManager* part : GetComponentsInChildren<InGameTouchManager>(true)) part->JoinBattle(*this);
+}
 
 engine::Camera* InGameManager::InGameCamera() const { return inGameCamera.get(); }
 

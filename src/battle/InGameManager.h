@@ -150,6 +150,8 @@ public:
     }
 
 protected:
+    /// Hands itself to the parts of its template (fence, tower, touch).
+    void Awake() override;
     /// The soldier queue: at most one queued soldier per frame.
     void Update() override;
 
