@@ -8,7 +8,7 @@
 //
 // Remarks: a GameUI created without a GameManager (the game scene opened on its own) sends the
 // player back to Splash and stays unregistered. The battle reaches the HUD through BattleHooks,
-// which GameUI fills when it starts.
+// which the client wires to GameUI at start (src/app/GameWiring.cpp).
 #pragma once
 
 #include <string>
