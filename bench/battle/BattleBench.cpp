@@ -98,7 +98,7 @@ struct Battle {
             m->Init(data);
             m->curHp = m->maxHp = int64_t{1} << 50;  // they keep walking and fighting
             m->transform()->SetPosition({engine::Random::Range(-4.0f, 4.0f), 0.15f, engine::Random::Range(3.5f, 35.0f)});
-            manager->monsters.emplace_back(m);
+            manager->AddMonster(*m);
             if (i < kProjectiles) far.emplace_back(m);
         }
         engine::GameObject* launcher = engine::GameObject::Create("Volley");

@@ -11,6 +11,7 @@
 
 #include "NetTestSupport.h"
 #include "app/GameComponents.h"
+#include "app/GameWiring.h"
 #include "core/Preference.h"
 #include "engine/Engine.h"
 #include "engine/platform/Device.h"
@@ -36,6 +37,7 @@ engine::EngineConfig Config(const std::filesystem::path& dataDir) {
 bool StartIntoGame(const std::filesystem::path& dataDir, bool autoGuest) {
     engine::Engine eng(Config(dataDir));
     RegisterGameComponents();
+    WireGameHooks();
     engine::Scenes::SetBuildList({"Splash", "Main", "Game"});
     Preference::OpenStore(dataDir);
     bool inGame = false;

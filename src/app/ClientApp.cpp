@@ -2,6 +2,7 @@
 
 #include "app/ClientView.h"
 #include "app/GameComponents.h"
+#include "app/GameWiring.h"
 #include "bot/Bot.h"
 #include "bot/RunReport.h"
 
@@ -191,6 +192,7 @@ int RunClient(const AppSettings& asked) {
     if (settings.headless) audio.driver = "dummy";  // a headless run goes faster than real time
     engine::Audio::Start(eng, engine::SdlAudioService::Open(audio));
     RegisterGameComponents();
+    WireGameHooks();
     engine::Scenes::SetBuildList(BuildList());
     if (!LockDataFolder(engine::Device::persistentDataPath())) {
         std::fprintf(stderr, "Varnhold is already running with the data folder %s\n",

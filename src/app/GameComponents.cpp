@@ -13,6 +13,7 @@
 #include "screens/lobby/LobbyComponents.h"
 #include "screens/main/MainComponents.h"
 #include "screens/popups/LobbyPopupComponents.h"
+#include "screens/shop/ShopComponents.h"
 #include "services/analytics/AnalyticsComponents.h"
 #include "services/notifications/NotificationComponents.h"
 #include "services/sound/SoundComponents.h"
@@ -32,6 +33,7 @@ void RegisterGameComponents() {
     RegisterHudComponents();
     RegisterMainScreenComponents();
     RegisterLobbyPopupComponents();
+    RegisterShopComponents();
     RegisterLobbyPageComponents();
     RegisterBattlePopupComponents();
 }

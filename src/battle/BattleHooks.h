@@ -1,7 +1,8 @@
 // The seams through which the battle reaches what sits above it: the result, merge and hero
-// popups and the HUD widgets (screens and GameUI are layers above the battle). Each owner fills
-// its hooks once at start (its Register...Components or its manager's Awake); the battle calls
-// them through the functions below, one per call site of the game's rules.
+// popups and the HUD widgets (screens and GameUI are layers above the battle). The client fills
+// them once at start, in one list (src/app/GameWiring.cpp); the battle calls them through the
+// functions below, one per call site of the game's rules. The replay's recorder and player set
+// the level watcher themselves, for as long as they run.
 //
 //   BattleHooks::Get().showDefeatPop = [](bool ad, bool jewel) { DefeatPop::ShowPop(ad, jewel); };
 //

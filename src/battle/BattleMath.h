@@ -20,6 +20,11 @@ inline engine::Quaternion LookRotation(engine::Vector3 from, engine::Vector3 to)
     return engine::Quaternion::Euler(pitch, yaw, 0.0f);
 }
 
+/// Where a launcher's shots start: its muzzle's world position, or the body's own without one.
+inline engine::Vector3 MuzzlePoint(engine::Transform* muzzle, const engine::Transform& body) {
+    return muzzle != nullptr ? muzzle->position() : body.position();
+}
+
 /// Turns `t` to face `point`.
 inline void FacePoint(engine::Transform* t, engine::Vector3 point) {
     if (t == nullptr) return;

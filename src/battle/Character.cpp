@@ -93,7 +93,7 @@ engine::Routine Character::PlayAttack() {
 }
 
 void Character::Step() {
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = Battle();
     if (manager != nullptr && manager->IsGameOver()) return;
     switch (state) {
         case CharacterState::DIE:

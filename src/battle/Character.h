@@ -12,6 +12,7 @@
 #include <string>
 
 #include "battle/BattleEnums.h"
+#include "battle/BattleMember.h"
 #include "battle/ITargetable.h"
 #include "engine/animation/Animator.h"
 #include "engine/objects/Behaviour.h"
@@ -21,7 +22,7 @@
 class ShootAttack;
 class SkillAttack;
 
-class Character : public engine::Behaviour, public ITargetable {
+class Character : public engine::Behaviour, public ITargetable, public BattleMember {
 public:
     // ---- scene settings
     int attackSound = 0;  // CharacterFX id played when the attack fires (0 = none)
@@ -81,6 +82,8 @@ public:
     }
 
 protected:
+    static constexpr float SEARCH_RANGE = 25.0f;  // soldiers and heroes reach monsters closer than this
+
     /// The creation hook: keeps the body's animation controller.
     virtual void OnCreate(engine::Animator* bodyAnimator);
     /// The per-frame step (above).

@@ -46,7 +46,7 @@ int64_t Fence::SetDamage(int64_t damage, float ignoreDefRate) {
         curHp = 0;
         isDestroyed = true;
         if (engine::GameObject* fx = destroyedFxObj.get()) fx->SetActive(true);
-        if (InGameManager* manager = InGameManager::Instance()) manager->PostFenceDestroyed(this);
+        if (InGameManager* manager = Battle()) manager->PostFenceDestroyed(this);
         float duration = 0.0f;
         if (STweenPositionY* body = bodyTweenPosY.get()) {
             body->Begin(inPosY, outPosY, EasingType::LinearEasing);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/BattleMember.h"
 #include "battle/ITargetable.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/templates/Resources.h"
@@ -12,7 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "ui/STweenPosition.h"
 
-class Fence : public engine::Behaviour, public ITargetable {
+class Fence : public engine::Behaviour, public ITargetable, public BattleMember {
 public:
     // ---- scene settings
     float inPosY = 0.0f;     // height of the standing body

@@ -12,20 +12,11 @@ ENGINE_REGISTER_COMPONENT(FenceTower);
 
 void FenceTower::FindTarget() {
     target.reset();
-    InGameManager* manager = InGameManager::Instance();
-    DataManager* dm = DataManager::Instance();
+    InGameManager* manager = Battle();
+    DataManager* dm = DataManager::Required("FenceTower::FindTarget");
     if (manager == nullptr || dm == nullptr) return;
-    float best = static_cast<float>(dm->GetFenceRange());
-    const engine::Vector3 here = transform()->position();
-    for (const engine::Weak<Monster>& m : manager->Monsters()) {
-        Monster* monster = m.get();
-        if (monster == nullptr) continue;
-        const float d = engine::Vector3::Distance(here, monster->transform()->position());
-        if (d < best) {
-            best = d;
-            target = monster;
-        }
-    }
+    const float range = static_cast<float>(dm->GetFenceRange());
+    if (Monster* nearest = manager->NearestMonster(transform()->position(), range, false)) target = nearest;
 }
 
 void FenceTower::Attack() {
@@ -41,7 +32,7 @@ void FenceTower::Attack() {
 }
 
 void FenceTower::Update() {
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = Battle();
     if (DataManager::Instance() == nullptr || manager == nullptr || manager->IsGameOver()) return;
     FindTarget();
     if (target && attackTime <= 0.0f) {

@@ -2,13 +2,14 @@
 // range, whatever its depth.
 #pragma once
 
+#include "battle/BattleMember.h"
 #include "battle/ITargetable.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/templates/Resources.h"
 
 class ShootAttack;
 
-class FenceTower : public engine::Behaviour {
+class FenceTower : public engine::Behaviour, public BattleMember {
 public:
     static constexpr float ATTACK_INTERVAL = 2.0f;  // seconds between shots
     static constexpr float PROJECTILE_SPEED = 30.0f;

@@ -10,7 +10,7 @@ ENGINE_REGISTER_COMPONENT(FenceUI);
 void FenceUI::LateUpdate() {
     engine::GameObject* gauge = gageObj.get();
     if (gauge == nullptr) return;
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = InGameManager::Instance();  // a HUD gauge: none while no battle runs, hidden
     ::Fence* fence = manager != nullptr ? manager->Fence() : nullptr;
     if (fence == nullptr || fence->CurHp() == fence->MaxHp()) {
         gauge->SetActive(false);

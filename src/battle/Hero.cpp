@@ -18,13 +18,11 @@
 ENGINE_REGISTER_COMPONENT(Hero);
 
 namespace {
-constexpr float SEARCH_RANGE = 25.0f;
 
 /// The monsters an attack skill of `skill` striking `point` hits (the table of target types).
-std::vector<Monster*> SkillVictims(const HeroSkillMetaData& skill, engine::Vector3 point, const TargetRef& aimed,
-                                   engine::Vector3 heroPosition) {
+std::vector<Monster*> SkillVictims(const InGameManager* manager, const HeroSkillMetaData& skill, engine::Vector3 point,
+                                   const TargetRef& aimed, engine::Vector3 heroPosition) {
     std::vector<Monster*> hit;
-    InGameManager* manager = InGameManager::Instance();
     if (manager == nullptr) return hit;
     const float half = skill.range * 0.5f;
     if (skill.target_type == SkillTargetType::SINGLE) {
@@ -94,19 +92,9 @@ void Hero::Step() {
 
 void Hero::FindTarget() {
     target.reset();
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = Battle();
     if (manager == nullptr) return;
-    const engine::Vector3 here = transform()->position();
-    float best = SEARCH_RANGE;
-    for (const engine::Weak<Monster>& m : manager->Monsters()) {
-        Monster* monster = m.get();
-        if (monster == nullptr) continue;
-        const float d = engine::Vector3::Distance(here, monster->transform()->position());
-        if (d < best) {
-            best = d;
-            target = monster;
-        }
-    }
+    if (Monster* nearest = manager->NearestMonster(transform()->position(), SEARCH_RANGE, false)) target = nearest;
 }
 
 float Hero::GetAttackSpeed() {
@@ -161,11 +149,11 @@ void Hero::RealSkill() {
     SkillAttack* launcher = skillAttack.get();
     if (launcher == nullptr || !skillData) return;
     std::shared_ptr<const HeroSkillMetaData> skill = skillData;
-    launcher->PlaySkill(skill, [self = engine::Weak<Hero>(this), skill](engine::Vector3 point, const TargetRef& aimed) {
+    launcher->PlaySkill(Battle(), skill, [self = engine::Weak<Hero>(this), skill](engine::Vector3 point, const TargetRef& aimed) {
         Hero* hero = self.get();
         if (hero == nullptr || skill->type != SkillType::ATTACK) return;
         const int64_t damage = hero->GetSkillValue();
-        for (Monster* monster : SkillVictims(*skill, point, aimed, hero->transform()->position())) {
+        for (Monster* monster : SkillVictims(hero->Battle(), *skill, point, aimed, hero->transform()->position())) {
             monster->SetDamage(damage, 0.0f);
         }
     });

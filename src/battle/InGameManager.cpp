@@ -8,7 +8,9 @@
 #include "battle/BattleHooks.h"
 #include "battle/BattleServices.h"
 #include "battle/Fence.h"
+#include "battle/FenceTower.h"
 #include "battle/HeroTile.h"
+#include "battle/InGameTouchManager.h"
 #include "battle/Monster.h"
 #include "battle/ObjectPoolManager.h"
 #include "battle/Tile.h"
@@ -25,29 +27,34 @@
 ENGINE_REGISTER_COMPONENT(InGameManager);
 
 namespace {
-DataManager* Data() { return DataManager::Instance(); }
+DataManager* Data() { return DataManager::Required("InGameManager"); }
 }  // namespace
 
 void InGameManager::Awake() {
     SceneSingleton::Awake();
-    if (Instance() != this) return;
-    PlayerHooks& hooks = PlayerHooks::Get();
-    hooks.inGameExists = [] { return InGameManager::Instance() != nullptr; };
-    hooks.startGame = [] {
-        if (auto* manager = InGameManager::Instance()) manager->StartGame();
-    };
-}
-
-void InGameManager::OnDestroy() {
-    if (Instance() == this) {
-        PlayerHooks& hooks = PlayerHooks::Get();
-        hooks.inGameExists = nullptr;
-        hooks.startGame = nullptr;
-    }
-    SceneSingleton::OnDestroy();
+    for (::Fence* part : GetComponentsInChildren<::Fence>(true)) part->JoinBattle(*this);
+    for (FenceTower* part : GetComponentsInChildren<FenceTower>(true)) part->JoinBattle(*this);
+    for (InGameTouchManager* part : GetComponentsInChildren<InGameTouchManager>(true)) part->JoinBattle(*this);
 }
 
 engine::Camera* InGameManager::InGameCamera() const { return inGameCamera.get(); }
+
+Monster* InGameManager::NearestMonster(engine::Vector3 from, float range, bool targetableOnly) const {
+    Monster* nearest = nullptr;
+    float best = range;
+    for (const engine::Weak<Monster>& m : monsters) {
+        Monster* monster = m.get();
+        if (monster == nullptr) continue;
+        const engine::Vector3 at = monster->transform()->position();
+        if (targetableOnly && !monster->TargetableAt(at, enemyTargetablePosZ)) continue;
+        const float d = engine::Vector3::Distance(from, at);
+        if (d < best || (nearest == nullptr && std::isinf(range))) {
+            best = d;
+            nearest = monster;
+        }
+    }
+    return nearest;
+}
 
 ::Fence* InGameManager::Fence() const { return fence.get(); }
 
@@ -144,7 +151,12 @@ engine::Routine InGameManager::SpawnMonster(MonsterData monsterData) {
     t->SetLocalScale(engine::Vector3::one());
     const bool boss = monsterData.MetaData() != nullptr && monsterData.MetaData()->type == MonsterType::BOSS;
     t->SetPosition(GetEnemySpawnPos(boss));
-    monsters.emplace_back(monster);
+    AddMonster(*monster);
+}
+
+void InGameManager::AddMonster(Monster& monster) {
+    monster.JoinBattle(*this);
+    monsters.emplace_back(&monster);
 }
 
 Monster* InGameManager::InstantiateMonster(int id) {
@@ -181,7 +193,7 @@ void InGameManager::PostMonsterDeath(Monster* monster) {
     ShowKillReward(position, coin);
     if (dm->IsDoubleMonsterCoin()) {
         Run::After(0.1f, [self = engine::Weak<InGameManager>(this), position, coin] {
-            DataManager* later = DataManager::Instance();
+            DataManager* later = DataManager::Required("InGameManager::PostMonsterDeath");
             if (later == nullptr) return;
             later->AddCoin(coin, CurrencyLocation::GAME_MONSTER);
             if (self) self->ShowKillReward(position, coin);
@@ -251,14 +263,19 @@ void InGameManager::StartNextLevel() {
     DataManager* dm = Data();
     if (dm == nullptr) return;
     UserData& user = dm->UserData();
-    user.contCnt = 0;
     user.bestlv = std::max(user.elv, user.bestlv);
-    user.elv += 1;
+    EnterLevel(*dm, user.elv + 1, true);
+}
+
+void InGameManager::EnterLevel(DataManager& dm, int level, bool refreshHud) {
+    UserData& user = dm.UserData();
+    user.contCnt = 0;
+    user.elv = level;
     CheckAndUpdateEpisode();
-    dm->SaveData(DataType::User, true);
-    PlayerHooks::Get().RefreshGameUI();
+    dm.SaveData(DataType::User, true);
+    if (refreshHud) PlayerHooks::Get().RefreshGameUI();
     DestroyMonsters();
-    spawnList.clear();
+    if (refreshHud) spawnList.clear();
     StartRoutine(LoadLevel());
 }
 
@@ -278,7 +295,7 @@ void InGameManager::PostFenceDestroyed(::Fence* destroyed) {
     BattleServices::StopBGM();
     BattleServices::PlaySFX(CommonFX::sfx_ui_level_fail);
     Run::After(1.0f, [] {
-        DataManager* dm = DataManager::Instance();
+        DataManager* dm = DataManager::Required("InGameManager::PostFenceDestroyed");
         if (dm == nullptr || InGameManager::Instance() == nullptr) return;
         const int contCnt = dm->UserData().contCnt;
         BattleHooks::Get().ShowDefeatPop(contCnt == 0, contCnt == 1);
@@ -316,41 +333,22 @@ void InGameManager::ReStartLevel() {
     StopAllRoutines();
     DataManager* dm = Data();
     if (dm == nullptr) return;
-    UserData& user = dm->UserData();
-    if (dm->IsBossLevel(user.episode, user.elv)) user.elv = std::max(1, user.elv - 1);
-    user.contCnt = 0;
-    CheckAndUpdateEpisode();
-    dm->SaveData(DataType::User, true);
-    DestroyMonsters();
-    StartRoutine(LoadLevel());
+    const UserData& user = dm->UserData();
+    EnterLevel(*dm, dm->IsBossLevel(user.episode, user.elv) ? std::max(1, user.elv - 1) : user.elv, false);
 }
 
 void InGameManager::StartPreviousLevel() {
     StopAllRoutines();
     DataManager* dm = Data();
     if (dm == nullptr) return;
-    UserData& user = dm->UserData();
-    user.elv = std::max(1, user.elv - 1);
-    user.contCnt = 0;
-    CheckAndUpdateEpisode();
-    dm->SaveData(DataType::User, true);
-    DestroyMonsters();
-    StartRoutine(LoadLevel());
+    EnterLevel(*dm, std::max(1, dm->UserData().elv - 1), false);
 }
 
 void InGameManager::StartNewLevel(int lv) {
     DataManager* dm = Data();
     if (dm == nullptr) return;
     StopAllRoutines();
-    UserData& user = dm->UserData();
-    user.contCnt = 0;
-    user.elv = lv;
-    CheckAndUpdateEpisode();
-    dm->SaveData(DataType::User, true);
-    PlayerHooks::Get().RefreshGameUI();
-    DestroyMonsters();
-    spawnList.clear();
-    StartRoutine(LoadLevel());
+    EnterLevel(*dm, lv, true);
 }
 
 // ---- episodes, music, progress ----------------------------------------------------------------------------

@@ -36,6 +36,7 @@ class Monster;
 class Soldier;
 class Hero;
 struct SoldierMetaData;
+class DataManager;
 
 class InGameManager : public SceneSingleton<InGameManager> {
 public:
@@ -67,6 +68,12 @@ public:
     ::Fence* Fence() const;
     float MaxPosZ() const { return maxEnemyPosZ; }
     float TargetablePosZ() const { return enemyTargetablePosZ; }
+    /// The living monster on the field nearest `from` and closer than `range` (infinite: the
+    /// nearest of all), only those past the targetable line when `targetableOnly`; null for none.
+    /// Ties go to the earlier spawn. Transient.
+    Monster* NearestMonster(engine::Vector3 from, float range, bool targetableOnly) const;
+    /// Puts `monster` on the field of this battle (the spawn does; so do tests and benchmarks).
+    void AddMonster(Monster& monster);
     bool IsGameOver() const { return isGameOver; }
     bool IsGameStarted() const { return isGameStarted; }
     engine::Vector3 MapCenter() const { return mapCenter; }
@@ -143,8 +150,8 @@ public:
     }
 
 protected:
+    /// Hands itself to the parts of its template (fence, tower, touch).
     void Awake() override;
-    void OnDestroy() override;
     /// The soldier queue: at most one queued soldier per frame.
     void Update() override;
 
@@ -155,6 +162,10 @@ private:
     Monster* InstantiateMonster(int id);
     engine::Vector3 GetEnemySpawnPos(bool center) const;
     void CheckAndUpdateEpisode();
+    /// The step every change of level shares: `level` becomes the player's with no continue used,
+    /// its episode follows, the user record is saved, the monsters go and the level loads.
+    /// `refreshHud`: the HUD is refreshed and the old schedule dropped first (the next or a chosen level).
+    void EnterLevel(DataManager& dm, int level, bool refreshHud);
     static int GetEpisode(int lv);
     /// The monsters that died while the game was over: counted on a continue, without coins.
     void CountMonstersLostInDefeat();

@@ -84,6 +84,7 @@ Soldier* InGameManager::InstantiateSoldier(int id) {
     }
     Soldier* soldier = engine::Resources::Instantiate<Soldier>(SoldierPath(id));
     if (soldier == nullptr) return nullptr;
+    soldier->JoinBattle(*this);
     soldier->Init(*meta);
     return soldier;
 }
@@ -111,7 +112,9 @@ Hero* InGameManager::InstantiateHero(int heroId) {
     if (hero == nullptr) {
         Debug::LogErrorFormat("{0} has no Hero", HeroPath(heroId));
         engine::Destroy(body);
+        return nullptr;
     }
+    hero->JoinBattle(*this);
     return hero;
 }
 
@@ -162,7 +165,7 @@ void InGameManager::SwitchHero(int heroId, int index) {
 
 void InGameManager::MergeSoldier(Tile* t1, Tile* t2) {
     if (t1 == nullptr || t2 == nullptr || t1->Soldier() == nullptr || t2->Soldier() == nullptr) return;
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("InGameManager::MergeSoldier");
     if (dm == nullptr) return;
     ::Soldier* dragged = t1->Soldier();
     const int grade = dragged->Grade();
@@ -228,7 +231,7 @@ void InGameManager::MergeSoldier(Tile* t1, Tile* t2) {
 }
 
 void InGameManager::CreateHeroByMerge(Tile* t1, Tile* t2) {
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("InGameManager::CreateHeroByMerge");
     if (dm == nullptr || t1 == nullptr || t2 == nullptr) return;
     ::Soldier* s1 = t1->Soldier();
     ::Soldier* s2 = t2->Soldier();
@@ -259,7 +262,7 @@ void InGameManager::CreateHeroByMerge(Tile* t1, Tile* t2) {
 void InGameManager::Update() { ServeSoldierQueue(); }
 
 void InGameManager::ServeSoldierQueue() {
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("InGameManager::ServeSoldierQueue");
     if (dm == nullptr) return;
     std::vector<SoldierQueue>& queue = dm->SoldierInfo().queue;
     if (queue.empty()) return;

@@ -79,7 +79,7 @@ std::vector<engine::RaycastHit> InGameTouchManager::CastRay(engine::Vector2 posi
 
 void InGameTouchManager::CheckSelectedSlot(engine::Vector2 position) {
     selectedTile.reset();
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = Battle();
     for (const engine::RaycastHit& hit : CastRay(position)) {
         engine::Collider* c = hit.collider;
         if (c == nullptr) continue;
@@ -116,7 +116,7 @@ void InGameTouchManager::Move(engine::Vector2 position) {
 
 void InGameTouchManager::CheckMoveOrCombine(engine::Vector2 position) {
     Tile* selected = selectedTile.get();
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = Battle();
     if (selected != nullptr && selected->Soldier() != nullptr && manager != nullptr) {
         for (const engine::RaycastHit& hit : CastRay(position)) {
             if (hit.collider == nullptr || !hit.collider->CompareTag("Tile")) continue;
@@ -150,5 +150,5 @@ void InGameTouchManager::CancelMove() {
         if (Soldier* s = tile->Soldier()) s->Release();
         selectedTile.reset();
     }
-    if (InGameManager* manager = InGameManager::Instance()) manager->RequestHideTileGuide();
+    if (InGameManager* manager = Battle()) manager->RequestHideTileGuide();
 }

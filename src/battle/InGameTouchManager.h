@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "battle/BattleMember.h"
 #include "core/SceneSingleton.h"
 #include "engine/templates/Resources.h"
 #include "engine/math/MathJson.h"
@@ -17,7 +18,7 @@ class Camera;
 }
 class Tile;
 
-class InGameTouchManager : public SceneSingleton<InGameTouchManager> {
+class InGameTouchManager : public SceneSingleton<InGameTouchManager>, public BattleMember {
 public:
     static constexpr std::string_view TypeName = "InGameTouchManager";
 

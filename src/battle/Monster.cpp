@@ -22,12 +22,12 @@ namespace {
 constexpr engine::Color kHitTint{217 / 255.0f, 171 / 255.0f, 165 / 255.0f};  // #D9ABA5
 constexpr float kDefaultFenceLine = 3.0f;
 constexpr float kDefaultTargetableZ = 25.0f;
+}  // namespace
 
-float FenceLine() {
-    InGameManager* manager = InGameManager::Instance();
+float Monster::FenceLine() const {
+    const InGameManager* manager = Battle();
     return manager != nullptr ? manager->MaxPosZ() : kDefaultFenceLine;
 }
-}  // namespace
 
 void Monster::Init(const MonsterData& monsterData) {
     shootAttack = GetComponent<ShootAttack>();
@@ -40,8 +40,8 @@ void Monster::Init(const MonsterData& monsterData) {
     StartMove();
 }
 
-float Monster::TargetableLimit() {
-    InGameManager* manager = InGameManager::Instance();
+float Monster::TargetableLimit() const {
+    const InGameManager* manager = Battle();
     return manager != nullptr ? manager->TargetablePosZ() : kDefaultTargetableZ;
 }
 
@@ -111,7 +111,7 @@ void Monster::Move() {
 void Monster::FindTarget() {
     target.reset();
     const MonsterMetaData* meta = data.MetaData();
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = Battle();
     if (meta == nullptr || manager == nullptr) return;
     ::Fence* wall = manager->Fence();
     if (wall == nullptr) return;
@@ -134,7 +134,7 @@ void Monster::LateUpdate() {
     StopAllRoutines();
     StartRoutine(PlayDie());
     const bool boss = IsBoss();
-    if (InGameManager* manager = InGameManager::Instance()) manager->PostMonsterDeath(this);
+    if (InGameManager* manager = Battle()) manager->PostMonsterDeath(this);
     BattleServices::PlaySFX(boss ? CharacterFX::sfx_enemy_boss_dead : CharacterFX::sfx_enemy_destroy);
     RecordManager::ReportRecord(boss ? RecordType::BOSS : RecordType::MONSTER, 1);
 }

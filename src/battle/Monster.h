@@ -27,11 +27,13 @@ public:
     bool TargetableAt(const engine::Vector3& position, float limit) const {
         return state != CharacterState::DIE && position.z < limit;
     }
-    /// The line monsters must be nearer than (in z) to be targeted.
-    static float TargetableLimit();
+    /// The line monsters must be nearer than (in z) to be targeted (its battle's).
+    float TargetableLimit() const;
     float GetHpRate() override;
     bool IsBoss() override;
 
+    /// The line it walks to and strikes the fence from (its battle's).
+    float FenceLine() const;
     void FindTarget() override;
     float GetAttackSpeed() override;
     void ResetAttackTime() override;

@@ -25,10 +25,7 @@ engine::Vector3 TargetPosition(const TargetRef& target, bool& alive) {
 }
 }  // namespace
 
-engine::Vector3 ShootAttack::MuzzlePosition() const {
-    if (engine::Transform* muzzle = shootPos.get()) return muzzle->position();
-    return transform()->position();
-}
+engine::Vector3 ShootAttack::MuzzlePosition() const { return battle::MuzzlePoint(shootPos.get(), *transform()); }
 
 engine::Vector2 ShootAttack::ShootPos() const {
     engine::Vector3 m = MuzzlePosition();

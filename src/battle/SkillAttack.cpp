@@ -1,6 +1,7 @@
 #include "battle/SkillAttack.h"
 
 #include <cmath>
+#include <limits>
 
 #include "battle/BattleMath.h"
 #include "battle/Hero.h"
@@ -20,14 +21,11 @@ constexpr float kArrivalDistance = 0.1f;
 constexpr int kTopOrdinaryId = 10;  // upgrades stop here and never reach the elite
 }  // namespace
 
-engine::Vector3 SkillAttack::MuzzlePosition() const {
-    if (engine::Transform* muzzle = shootPos.get()) return muzzle->position();
-    return transform()->position();
-}
+engine::Vector3 SkillAttack::MuzzlePosition() const { return battle::MuzzlePoint(shootPos.get(), *transform()); }
 
-engine::Vector2 SkillAttack::ShootPos() const {
-    engine::Vector3 m = MuzzlePosition();
-    return {m.x, m.y};
+void SkillAttack::PlaySkill(InGameManager* inBattle, std::shared_ptr<const HeroSkillMetaData> skill, HitCallback hit) {
+    battle = inBattle;
+    Init(std::move(skill), std::move(hit));
 }
 
 void SkillAttack::Init(std::shared_ptr<const HeroSkillMetaData> skill, HitCallback hit) {
@@ -44,24 +42,15 @@ void SkillAttack::Init(std::shared_ptr<const HeroSkillMetaData> skill, HitCallba
 
 TargetRef SkillAttack::FindTarget() const {
     TargetRef nearest;
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = battle.get();
     if (manager == nullptr) return nearest;
-    const engine::Vector3 here = transform()->position();
-    float best = 0.0f;
-    for (const engine::Weak<Monster>& m : manager->Monsters()) {
-        Monster* monster = m.get();
-        if (monster == nullptr) continue;
-        const float d = engine::Vector3::Distance(here, monster->transform()->position());
-        if (!nearest || d < best) {
-            best = d;
-            nearest = monster;
-        }
-    }
+    constexpr float kAnyDistance = std::numeric_limits<float>::infinity();
+    if (Monster* monster = manager->NearestMonster(transform()->position(), kAnyDistance, false)) nearest = monster;
     return nearest;
 }
 
 void SkillAttack::Attack() {
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = battle.get();
     engine::Vector3 aim = manager != nullptr ? manager->MapCenter() : engine::Vector3{0, 0, 12};
     target.reset();
     switch (skillMetaData->target_type) {
@@ -123,7 +112,7 @@ float SkillAttack::GetSkillValue() const {
 }
 
 void SkillAttack::UpgradeSoldier() {
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = battle.get();
     if (manager == nullptr) return;
     const int step = static_cast<int>(std::floor(GetSkillValue()));
     std::vector<engine::Weak<Tile>> candidates;
@@ -148,8 +137,8 @@ void SkillAttack::UpgradeSoldier() {
 }
 
 void SkillAttack::CreateSoldier() {
-    InGameManager* manager = InGameManager::Instance();
-    DataManager* dm = DataManager::Instance();
+    InGameManager* manager = battle.get();
+    DataManager* dm = DataManager::Required("SkillAttack::CreateSoldier");
     if (manager == nullptr || dm == nullptr) return;
     const int id = static_cast<int>(std::floor(GetSkillValue()));
     for (int i = 0; i < skillMetaData->target_count; ++i) {

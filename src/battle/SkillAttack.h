@@ -14,6 +14,8 @@
 #include "engine/objects/GameObject.h"
 #include "engine/templates/Resources.h"
 
+class InGameManager;
+
 class SkillAttack : public engine::Behaviour {
 public:
     using HitCallback = std::function<void(engine::Vector3 point, const TargetRef& target)>;
@@ -28,11 +30,10 @@ public:
     std::shared_ptr<const HeroSkillMetaData> skillMetaData;     // the skill being played
     HitCallback onHit;
     TargetRef target;  // the aimed monster, for aimed target types
+    engine::Weak<InGameManager> battle;  // the hero's battle, where it aims and places soldiers
 
-    /// The muzzle's x, y.
-    engine::Vector2 ShootPos() const;
-    /// Plays `skill` (same as Init).
-    void PlaySkill(std::shared_ptr<const HeroSkillMetaData> skill, HitCallback hit) { Init(std::move(skill), std::move(hit)); }
+    /// Plays `skill` in `inBattle` (its hero's): stores the battle, then Init.
+    void PlaySkill(InGameManager* inBattle, std::shared_ptr<const HeroSkillMetaData> skill, HitCallback hit);
     /// Stores both, then runs the skill by its type (BUFF and DEBUFF do nothing).
     void Init(std::shared_ptr<const HeroSkillMetaData> skill, HitCallback hit);
     void Attack();

@@ -11,10 +11,6 @@
 
 ENGINE_REGISTER_COMPONENT(Soldier);
 
-namespace {
-constexpr float SEARCH_RANGE = 25.0f;  // soldiers and heroes reach monsters closer than this
-}
-
 void Soldier::Init(const SoldierMetaData& meta) {
     shootAttack = GetComponent<ShootAttack>();
     if (!shootAttack) shootAttack = GetComponentInChildren<ShootAttack>(true);
@@ -36,22 +32,9 @@ void Soldier::Release() { state = CharacterState::Idle; }
 
 void Soldier::FindTarget() {
     target.reset();
-    InGameManager* manager = InGameManager::Instance();
+    InGameManager* manager = Battle();
     if (manager == nullptr) return;
-    const engine::Vector3 here = transform()->position();
-    float best = SEARCH_RANGE;
-    const float limit = Monster::TargetableLimit();
-    for (const engine::Weak<Monster>& m : manager->Monsters()) {
-        Monster* monster = m.get();
-        if (monster == nullptr) continue;
-        const engine::Vector3 at = monster->transform()->position();
-        if (!monster->TargetableAt(at, limit)) continue;
-        const float d = engine::Vector3::Distance(here, at);
-        if (d < best) {
-            best = d;
-            target = monster;
-        }
-    }
+    if (Monster* nearest = manager->NearestMonster(transform()->position(), SEARCH_RANGE, true)) target = nearest;
 }
 
 float Soldier::GetAttackSpeed() { return data ? data->a_speed : 0.0f; }
@@ -74,7 +57,7 @@ void Soldier::RealAttack() {
     std::shared_ptr<const SoldierMetaData> meta = data;
     launcher->Init(target, meta->p_speed, [meta](const TargetRef& hit) {
         if (!hit) return;
-        DataManager* dm = DataManager::Instance();
+        DataManager* dm = DataManager::Required("Soldier::RealAttack");
         if (dm == nullptr) return;
         hit->SetDamage(dm->GetSoldierAtk(*meta), 0.0f);
     });

@@ -13,9 +13,13 @@
 //
 //   if (SoundManager::Loaded()) SoundManager::Instance()->Play(...);
 //
+//   DataManager* dm = DataManager::Required("ShopPage::OnClickBuy");  // a wiring fault when absent
+//   if (dm == nullptr) return;
+//
 // Remarks: a second component of the same type logs an error and stays unregistered (it is not
 // destroyed); Instance() keeps answering the first one. Instance() is a transient pointer: hold
-// an engine::Weak across frames.
+// an engine::Weak across frames. Use Required() where the caller cannot work without the manager
+// (its absence is a fault of the scene's set-up, reported once), Instance() where absence is normal.
 #pragma once
 
 #include <string>
@@ -33,6 +37,10 @@ public:
     virtual void SetAsSingleton(bool set) = 0;
     /// Calls SetAsSingleton(set) on every singleton component of `object`.
     static void SetAsSingleton(engine::GameObject* object, bool set);
+
+protected:
+    /// The error of a required manager that is not there, with what to do.
+    static void LogMissing(std::string_view typeName, std::string_view caller);
 };
 
 template <class T>
@@ -42,6 +50,17 @@ public:
 
     /// The registered instance, or nullptr. Transient: do not store it across frames.
     static T* Instance() { return instance_.get(); }
+    /// The registered instance, for a `caller` that cannot do its work without it; when there is
+    /// none, the first such call of the run logs an error naming the caller and what to do, and
+    /// every call returns nullptr (the caller returns as it would have). Transient.
+    static T* Required(std::string_view caller) {
+        T* t = instance_.get();
+        if (t == nullptr && !missingReported_) {
+            missingReported_ = true;
+            LogMissing(T::TypeName, caller);
+        }
+        return t;
+    }
     /// True when an instance is registered and valid.
     static bool Loaded() {
         T* t = instance_.get();
@@ -93,4 +112,5 @@ protected:
 private:
     T* Self() { return static_cast<T*>(this); }
     static inline engine::Weak<T> instance_;  // the registered instance of T
+    static inline bool missingReported_ = false;  // Required() found none once: not reported again
 };

@@ -1,6 +1,6 @@
 // The loading popup, reached from the server client without depending on the screens that
-// draw it. The screens layer fills the hooks at start; empty hooks show nothing. Messages go
-// through PlayerHooks::showMessage, which the same layer fills.
+// draw it. The client fills the hooks at start (src/app/GameWiring.cpp); empty hooks show
+// nothing. Messages go through PlayerHooks::showMessage, wired in the same list.
 #pragma once
 
 #include <functional>

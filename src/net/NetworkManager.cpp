@@ -90,25 +90,6 @@ void NetworkManager::Awake() {
     titleImage = settings.titleImage;
 
     PlayerClock::SetSource([] { return NowSeconds(); });
-    PlayerHooks& hooks = PlayerHooks::Get();
-    hooks.isTimeRefreshing = [] {
-        const NetworkManager* n = Instance();
-        return n != nullptr && n->isTimeRefreshing;
-    };
-    hooks.serverReady = [] {
-        const NetworkManager* n = Instance();
-        return n != nullptr && n->IsReady();
-    };
-    hooks.saveDataAll = [](std::vector<SavedKind> kinds, std::function<void(int, int)> onResult) {
-        NetworkManager* n = Instance();
-        if (n == nullptr) return;
-        std::vector<SaveDataItem> list;
-        list.reserve(kinds.size());
-        for (SavedKind& kind : kinds) list.push_back(n->WrapSaveKind(kind.category, std::move(kind.json)));
-        n->SaveDataAll(std::move(list), [onResult = std::move(onResult)](NetworkState state, int code) {
-            if (onResult) onResult(static_cast<int>(state), code);
-        });
-    };
 }
 
 void NetworkManager::Start() {

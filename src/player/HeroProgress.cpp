@@ -5,12 +5,10 @@
 #include "base/Format.h"
 #include "design/LanguageManager.h"
 #include "player/DataManager.h"
+#include "player/PlayerHooks.h"
 #include "player/RecordManager.h"
 
 namespace {
-
-constexpr int SHOP_TAB_COIN = 2;
-constexpr int SHOP_TAB_JEWEL = 3;
 
 std::string Text(LanguageID id) {
     const LanguageManager* language = LanguageManager::Instance();
@@ -101,7 +99,7 @@ HeroProgress::Result HeroProgress::LevelUp(HeroData& hero, Action hideHeroPop) {
     if (dm == nullptr || hero.Spec() == nullptr) return {Outcome::NoDesignRow, {}};
     if (hero.lv == dm->GetHeroMaxLevel(hero)) return Refuse(MSG_MAX_LEVEL);
     const int64_t price = dm->GetHeroLevelUpPrice(hero);
-    if (dm->Coin() < price) return OfferShop(LanguageID::MSG_NOT_ENOUGH_COIN, SHOP_TAB_COIN, std::move(hideHeroPop));
+    if (dm->Coin() < price) return OfferShop(LanguageID::MSG_NOT_ENOUGH_COIN, PlayerHooks::SHOP_TAB_COIN, std::move(hideHeroPop));
     hero.lv += 1;
     dm->UseCoin(price, CurrencyLocation::HERO_LV_UP);
     RecordManager::ReportRecord(RecordType::HERO_UP, 1);
@@ -114,7 +112,7 @@ HeroProgress::Result HeroProgress::SkillUp(HeroData& hero) {
     if (dm == nullptr || hero.Spec() == nullptr || hero.SkillSpec() == nullptr) return {Outcome::NoDesignRow, {}};
     if (hero.lv / 10 < hero.skillLv) return Refuse(MSG_SKILL_NEEDS_LEVEL);
     const int64_t price = dm->GetHeroSkillUpPrice(hero);
-    if (dm->Coin() < price) return OfferShop(LanguageID::MSG_NOT_ENOUGH_COIN, SHOP_TAB_COIN, {});
+    if (dm->Coin() < price) return OfferShop(LanguageID::MSG_NOT_ENOUGH_COIN, PlayerHooks::SHOP_TAB_COIN, {});
     hero.skillLv += 1;
     dm->UseCoin(price, CurrencyLocation::HERO_SKILL_UP);
     SaveHeroChange();
@@ -128,7 +126,7 @@ HeroProgress::Result HeroProgress::TierUp(HeroData& hero, Action hideHeroPop) {
     if (hero.card < need) return Refuse(MSG_NOT_ENOUGH_CARDS);
     if (hero.lv < dm->GetHeroMaxLevel(hero)) return Refuse(MSG_TIER_NEEDS_MAX_LEVEL);
     const int64_t price = dm->GetHeroTierUpPrice(hero);
-    if (dm->Jewel() < price) return OfferShop(LanguageID::MSG_NOT_ENOUGH_JEWEL, SHOP_TAB_JEWEL, std::move(hideHeroPop));
+    if (dm->Jewel() < price) return OfferShop(LanguageID::MSG_NOT_ENOUGH_JEWEL, PlayerHooks::SHOP_TAB_JEWEL, std::move(hideHeroPop));
     hero.pow += 1;
     hero.card -= need;
     dm->UseJewel(price, CurrencyLocation::HERO_TIER_UP);

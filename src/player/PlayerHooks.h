@@ -1,10 +1,11 @@
 // The seams through which the player data reaches the layers above it (battle, screens, the
-// game-server client) without depending on them. Each layer fills its hooks once at start; a
-// hook that is empty means "that part of the game is not there", and the player data then
-// does what the game does without it (no battle: no buff countdown or day change; no popup:
-// nothing is shown, the rewards are granted anyway; no server client: saves stay local).
+// game-server client) without depending on them. The client fills them all once at start, in
+// one list (src/app/GameWiring.cpp); a hook that is empty means "that part of the game is not
+// there", and the player data then does what the game does without it (no battle: no buff
+// countdown or day change; no popup: nothing is shown, the rewards are granted anyway; no
+// server client: saves stay local).
 //
-//   // in the battle layer, at start
+//   // in the wiring, at start
 //   PlayerHooks::Get().startGame = [] { if (auto* m = InGameManager::Instance()) m->StartGame(); };
 //
 // Hooks must look their target up when called (T::Instance()), never capture a raw pointer:
@@ -31,12 +32,15 @@ struct PlayerMessage {
 
 struct PlayerHooks {
     using Action = std::function<void()>;
+    /// The shop tabs `showShop` opens (the shop page's ShopTab::Coin and ShopTab::Jewel).
+    static constexpr int SHOP_TAB_COIN = 2;
+    static constexpr int SHOP_TAB_JEWEL = 3;
 
-    // ---- battle (InGameManager, GameUI)
+    // ---- battle (InGameManager) and its HUD (GameUI)
     std::function<bool()> inGameExists;  // an InGameManager exists (the game scene is loaded)
     Action startGame;                    // InGameManager.StartGame()
     Action refreshGameUI;                // GameUI.RefreshData() when the HUD exists
-    std::function<void(int tab)> showShop;  // GameUI.ShowShop(tab): 2 coins, 3 jewels
+    std::function<void(int tab)> showShop;  // GameUI.ShowShop(tab), the HUD's shop page
 
     // ---- game-server client (NetworkManager)
     std::function<bool()> isTimeRefreshing;  // the server time is being refreshed

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/GameComponents.h"
+#include "app/GameWiring.h"
 #include "base/Debug.h"
 #include "core/DontDestroy.h"
 #include "core/Preference.h"
@@ -27,6 +28,7 @@ class GameScenes : public engine::testing::EngineFixture {
 protected:
     GameScenes() {
         RegisterGameComponents();
+        WireGameHooks();
         engine::Scenes::SetBuildList({"Splash", "Main", "Game"});
         Preference::UseStore(PrefsStore::OpenInMemory());
         engine::Scenes::AddSceneLoaded([this](engine::Scene& s) {

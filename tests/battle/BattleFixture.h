@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "design/ShippedDocument.h"
+#include "app/GameWiring.h"
 #include "battle/BattleComponents.h"
 #include "battle/BattleHooks.h"
 #include "battle/Fence.h"
@@ -53,6 +54,7 @@ protected:
         Preference::UseStore(PrefsStore::OpenInMemory());
         PlayerHooks::Reset();
         BattleHooks::Reset();
+        WireBattleHooks();
         PlayerClock::SetSource({});
         root = Create("Root");
         Create("RoutineHost", root)->AddComponent<RoutineHost>();
@@ -139,7 +141,7 @@ protected:
         data.lv = dm->UserData().elv;
         monster->Init(data);
         monster->transform()->SetPosition(position);
-        manager->monsters.emplace_back(monster);
+        manager->AddMonster(*monster);
         return monster;
     }
 

@@ -65,6 +65,7 @@ protected:
     void SetUp() override {
         engine::Screen::SetSize(720, 1280);
         RegisterCommonPopupComponents();
+        WireCommonPopupHooks();
         // One monster that never comes: the board stays quiet while the bot works.
         UseDocument([](ServerSpecData& doc) { SetLevel(doc, 80001, 1, 30101, 1, 999.0f, 1.0f); });
         CreateBattle();
@@ -226,6 +227,7 @@ TEST_F(BotOnTheBoard, ARefusedNameIsTriedAgainWithADigitMore) {
 
 TEST_F(BotOnTheBoard, AfterADefeatContinuesOrRestartsAsItsChanceSays) {
     RegisterBattlePopupComponents();
+    WireBattlePopupHooks();
     struct Case {
         double continueChance;
         int64_t continues, restarts, jewelsSpent;

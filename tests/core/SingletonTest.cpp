@@ -20,6 +20,12 @@ public:
     static constexpr std::string_view TypeName = "OtherProbe";
 };
 
+// Only the test below asks for it: its one report of the run is that test's.
+class RequiredProbe : public SceneSingleton<RequiredProbe> {
+public:
+    static constexpr std::string_view TypeName = "RequiredProbe";
+};
+
 using SingletonTest = CoreFixture;
 
 }  // namespace
@@ -49,6 +55,22 @@ TEST_F(SingletonTest, FirstRegistersSecondLogsAndStaysUnregistered) {
     Probe* third = Create("C")->AddComponent<Probe>();
     EXPECT_EQ(Probe::Instance(), third);
     EXPECT_EQ(log.Count(LogType::Error), 1);
+}
+
+TEST_F(SingletonTest, RequiredReportsAMissingManagerOnceWithItsCallerAndWhatToDo) {
+    ScopedLogCapture log;
+    EXPECT_EQ(RequiredProbe::Required("Shop::Buy"), nullptr);
+    EXPECT_EQ(RequiredProbe::Required("Shop::Sell"), nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);  // a frame loop without it does not flood the log
+    EXPECT_EQ(log.Lines()[0].type, LogType::Error);
+    EXPECT_TRUE(log.Contains("Shop::Buy: no RequiredProbe is registered"));
+    EXPECT_TRUE(log.Contains("Put the RequiredProbe component in the scene"));
+
+    RequiredProbe* probe = Create("A")->AddComponent<RequiredProbe>();
+    EXPECT_EQ(RequiredProbe::Required("Shop::Buy"), probe);
+    engine::DestroyImmediate(probe->gameObject());
+    EXPECT_EQ(RequiredProbe::Required("Shop::Buy"), nullptr);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST_F(SingletonTest, SetAsSingletonRefusesBecauseNoTypeAllowsSeveral) {

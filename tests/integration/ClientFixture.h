@@ -12,6 +12,7 @@
 
 #include "NetTestSupport.h"
 #include "app/GameComponents.h"
+#include "app/GameWiring.h"
 #include "core/Preference.h"
 #include "design/LanguageManager.h"
 #include "engine/objects/GameObject.h"
@@ -42,6 +43,7 @@ protected:
         NetHooks::Get() = NetHooks{};
         NetworkManager::gapSecond = 0;
         RegisterGameComponents();
+        WireGameHooks();
         engine::Scenes::SetBuildList({"Splash", "Main", "Game"});
         device().dataPath = data.Path().string();
         Preference::UseStore(PrefsStore::Open(data.Path(), storeOptions));

@@ -4,6 +4,7 @@
 
 #include "NetTestSupport.h"
 #include "app/GameComponents.h"
+#include "app/GameWiring.h"
 #include "battle/InGameManager.h"
 #include "battle/Soldier.h"
 #include "battle/Tile.h"
@@ -37,6 +38,7 @@ ScriptedSession::ScriptedSession(const std::string& serverHost, const std::files
     config.randomSeed = seed;
     engine_ = std::make_unique<engine::Engine>(std::move(config));
     RegisterGameComponents();
+    WireGameHooks();
     engine::Scenes::SetBuildList({"Splash", "Main", "Game"});
     Preference::OpenStore(dataDir);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameWiring.h"
 #include "NetTestSupport.h"
 #include "core/CoreComponents.h"
 #include "core/Preference.h"
@@ -42,6 +43,8 @@ protected:
         PlayerClock::SetSource({});
         NetworkManager::gapSecond = 0;
         NetHooks::Get() = NetHooks{};
+        WireServerClientHooks();
+        WireCommonPopupHooks();
         NetHooks::Get().showLoading = [this] { ++loadingShown; };
         NetHooks::Get().hideLoading = [this] { ++loadingHidden; };
     }

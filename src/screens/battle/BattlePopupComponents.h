@@ -1,6 +1,6 @@
 // Registers the battle's popups (result, hero, buff, new-soldier, merge-info) and the ads layer
-// for templates, and connects them to the battle and the player data through their hooks; call
-// once at start and in tests (after the hooks were reset).
+// for templates; the battle and the player data reach them through hooks the client wires
+// (src/app/GameWiring.cpp). Call once at start and in tests.
 #pragma once
 
 void RegisterBattlePopupComponents();

@@ -61,7 +61,7 @@ void DefeatPop::OnClickContinueAd() {
     if (!showing) return;
     PopSound::Click();
     cloased = true;
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameManager::Required("DefeatPop::OnClickContinueAd");
     if (gm == nullptr) return;
     engine::Weak<DefeatPop> self = this;
     gm->ShowRewardAd(RewardVideoType::CONTINUE, [self](bool ok) {
@@ -78,7 +78,7 @@ void DefeatPop::OnClickContinueAd() {
 void DefeatPop::OnClickContinueJewel() {
     if (!showing) return;
     PopSound::Click();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("DefeatPop::OnClickContinueJewel");
     if (dm == nullptr || dm->Jewel() < continueJewelPrice) return;
     dm->UseJewel(continueJewelPrice, CurrencyLocation::GAME_CLEAR);
     ContinueLevel();

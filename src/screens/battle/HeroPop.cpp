@@ -64,7 +64,7 @@ void HeroPop::OnClickTab(int index) {
 
 void HeroPop::Refresh() {
     const HeroData* hero = Hero();
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("HeroPop::Refresh");
     if (hero == nullptr || dm == nullptr) return;
     const HeroMetaData* spec = hero->Spec();
     const int maxLevel = dm->GetHeroMaxLevel(*hero);

@@ -41,10 +41,10 @@ void ShowBuff(float secondsLeft, engine::GameObject* btn, engine::GameObject* bt
 
 /// The double-attack and double-coin buffs: started by a watched ad.
 void StartBuffByAd(RewardVideoType type, float TimeData::*buff, ConfigType duration) {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameManager::Required("SkillPop: StartBuffByAd");
     if (gm == nullptr) return;
     gm->ShowRewardAd(type, [buff, duration](bool ok) {
-        DataManager* dm = DataManager::Instance();
+        DataManager* dm = DataManager::Required("SkillPop: StartBuffByAd");
         if (!ok || dm == nullptr) return;
         dm->TimeData().*buff = Config(duration);
         dm->SaveData(DataType::Time, true);
@@ -80,7 +80,7 @@ void SkillPop::Update() {
 }
 
 void SkillPop::UpdateTimers() {
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("SkillPop::UpdateTimers");
     if (dm == nullptr) return;
     const TimeData& time = dm->TimeData();
     ShowBuff(time.doubleAtk, doubleAtkBtnObj.get(), doubleAtkBtnDisObj.get(), doubleAtkTimeText.get());
@@ -100,7 +100,7 @@ void SkillPop::OnClickDoubleCoin() {
 
 void SkillPop::OnClickHalfSoldier() {
     PopSound::Click();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("SkillPop::OnClickHalfSoldier");
     if (dm == nullptr) return;
     const int64_t price = static_cast<int64_t>(Config(ConfigType::SKILL_PRICE_HALF_SPAWN));
     if (dm->Jewel() < price) {

@@ -7,11 +7,12 @@
 #pragma once
 
 #include "engine/ui/Text.h"
+#include "player/PlayerHooks.h"
 #include "ui/UEPopup.h"
 
 class SkillPop : public UEPopup {
 public:
-    static constexpr int SHOP_TAB_JEWEL = 3;
+    static constexpr int SHOP_TAB_JEWEL = PlayerHooks::SHOP_TAB_JEWEL;
 
     // ---- layout
     engine::Weak<engine::Text> doubleAtkTimeText;

@@ -50,7 +50,7 @@ void VictoryPop::GetReward(int multi) {
     // One payment per victory: a close pressed while the popup is already closing after an ad
     // or the timer must not pay a second time.
     if (paid_) return;
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("VictoryPop::GetReward");
     if (dm == nullptr) return;
     paid_ = true;
     const int64_t amount = static_cast<int64_t>(multi) * rewardValue;
@@ -65,7 +65,7 @@ void VictoryPop::OnClickGetAd() {
     if (!showing || paid_) return;
     PopSound::Click();
     cloased = true;
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameManager::Required("VictoryPop::OnClickGetAd");
     if (gm == nullptr) return;
     engine::Weak<VictoryPop> self = this;
     gm->ShowRewardAd(RewardVideoType::VICTORY, [self](bool ok) {

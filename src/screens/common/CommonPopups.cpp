@@ -1,8 +1,9 @@
 #include "screens/common/CommonPopups.h"
 
 #include "engine/templates/ComponentRegistry.h"
-#include "player/PlayerHooks.h"
-#include "screens/common/RewardAdGate.h"
+#include "screens/common/LoadingPop.h"
+#include "screens/common/MessagePop.h"
+#include "screens/common/ToastPop.h"
 #include "services/ads/AdsComponents.h"
 #include "ui/UiComponents.h"
 
@@ -12,9 +13,4 @@ void RegisterCommonPopupComponents() {
     ENGINE_LINK_COMPONENT(MessagePop);
     ENGINE_LINK_COMPONENT(ToastPop);
     ENGINE_LINK_COMPONENT(LoadingPop);
-    // Every rewarded video goes through the gate, which tells the player about a missing network
-    // or video with these popups.
-    PlayerHooks::Get().showRewardAd = [](RewardVideoType type, std::function<void(bool)> callback) {
-        RewardAdGate::ShowRewardAd(type, std::move(callback));
-    };
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/Debug.h"
-#include "battle/BattleHooks.h"
 #include "battle/InGameManager.h"
 #include "battle/Monster.h"
 #include "battle/ObjectPoolManager.h"
@@ -47,7 +46,6 @@ void GameUI::Awake() {
         return;
     }
     SceneSingleton::Awake();
-    FillHooks();
     if (ObjectPoolManager* pools = ObjectPoolManager::Instance(); pools != nullptr && !coinGetUITemplate.path.empty()) {
         pools->AddCustomPool(UIPoolInfo{UIPoolObjectType::monster_coin_get, coinGetUITemplate, coinGetUIPoolSize, false});
     }
@@ -71,50 +69,6 @@ engine::Routine GameUI::WaitAndStart() {
     if (GameManager* gm = GameManager::Instance()) gm->StartGame();
 }
 
-void GameUI::FillHooks() {
-    BattleHooks& battle = BattleHooks::Get();
-    battle.showCutScene = [](const EpisodeMetaData& episode, int difficulty) {
-        GameUI* ui = Instance();
-        if (::CutSceneUI* cut = ui != nullptr ? ui->CutSceneUI() : nullptr) cut->ShowCutScene(episode, difficulty);
-    };
-    battle.attachSoldierUI = [](Soldier& soldier) -> engine::GameObject* {
-        GameUI* ui = Instance();
-        SoldierUI* label = ui != nullptr ? ui->GetSoldierUI() : nullptr;
-        if (label == nullptr) return nullptr;
-        label->SetTarget(soldier);
-        return label->gameObject();
-    };
-    battle.attachHeroUI = [](Hero& hero) -> engine::GameObject* {
-        GameUI* ui = Instance();
-        HeroUI* label = ui != nullptr ? ui->GetHeroUI() : nullptr;
-        if (label == nullptr) return nullptr;
-        label->SetTarget(hero);
-        return label->gameObject();
-    };
-    battle.attachBossUI = [](Monster& boss) {
-        GameUI* ui = Instance();
-        if (::BossUI* bar = ui != nullptr ? ui->BossUI() : nullptr) bar->SetTarget(boss);
-    };
-    battle.hideBossUI = [] {
-        GameUI* ui = Instance();
-        if (::BossUI* bar = ui != nullptr ? ui->BossUI() : nullptr) bar->Hide();
-    };
-    battle.initCoinGetUI = [](engine::GameObject& label, engine::Vector3 position, int64_t coin) {
-        if (CoinGetUI* coinLabel = label.GetComponent<CoinGetUI>(); coinLabel != nullptr && Instance() != nullptr) {
-            coinLabel->Init(position, coin);
-        } else if (ObjectPoolManager* pools = ObjectPoolManager::Instance()) {
-            pools->ReturnObjectToPool(&label);  // not a HUD label: nothing to show, so nothing is kept
-        }
-    };
-    PlayerHooks& player = PlayerHooks::Get();
-    player.refreshGameUI = [] {
-        if (GameUI* ui = Instance(); ui != nullptr && ui->IsInitialized()) ui->RefreshData();
-    };
-    player.showShop = [](int tab) {
-        if (GameUI* ui = Instance()) ui->ShowShop(tab);
-    };
-}
-
 // ---- data ------------------------------------------------------------------------------------------------
 
 void GameUI::Init() {
@@ -136,8 +90,8 @@ void GameUI::RefreshData() {
 }
 
 void GameUI::UpdateData() {
-    const GameManager* gm = GameManager::Instance();
-    DataManager* dm = DataManager::Instance();
+    const GameManager* gm = GameManager::Required("GameUI::UpdateData");
+    DataManager* dm = DataManager::Required("GameUI::UpdateData");
     if (gm == nullptr || dm == nullptr) return;
     const UserData& user = dm->UserData();
     const bool recordLocked = gm->IsRecordLoecked();
@@ -166,8 +120,8 @@ void GameUI::ApplyLanguageFont() {
 
 void GameUI::Update() {
     if (!initialized_) return;
-    InGameManager* game = InGameManager::Instance();
-    DataManager* dm = DataManager::Instance();
+    InGameManager* game = InGameManager::Instance();  // none until the battle is there: nothing to time
+    DataManager* dm = DataManager::Required("GameUI::Update");
     if (game == nullptr || dm == nullptr || !game->IsGameStarted()) return;
 
     const float freeTime = dm->GetFreeSoldierTime();
@@ -187,7 +141,7 @@ void GameUI::Update() {
 }
 
 int GameUI::GetPossibleGrade() const {
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("GameUI::GetPossibleGrade");
     if (dm == nullptr) return 1;
     for (int grade = dm->UserData().spawnId; grade >= 2; --grade) {
         if (dm->Coin() >= dm->GetSpawnPrice(grade)) return grade;
@@ -197,8 +151,8 @@ int GameUI::GetPossibleGrade() const {
 
 void GameUI::OnClickCreateSoldier() {
     hud::PlayClick();
-    DataManager* dm = DataManager::Instance();
-    InGameManager* game = InGameManager::Instance();
+    DataManager* dm = DataManager::Required("GameUI::OnClickCreateSoldier");
+    InGameManager* game = InGameManager::Instance();  // none while no battle runs: no board to fill
     if (dm == nullptr || game == nullptr) return;
     const int grade = spawnSoldierGrade;
     const int64_t price = dm->GetSpawnPrice(grade);
@@ -220,7 +174,7 @@ void GameUI::OnClickCreateSoldier() {
 }
 
 void GameUI::UpdateSpawnSoldierInfo() {
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("GameUI::UpdateSpawnSoldierInfo");
     if (dm == nullptr) return;
     hud::SetText(spawnSoldierPriceText.get(), StringUtil::GetCoinStr(dm->GetSpawnPrice(spawnSoldierGrade)));
     const SpecDataManager* spec = SpecDataManager::Instance();

@@ -8,7 +8,7 @@
 //
 // Remarks: a GameUI created without a GameManager (the game scene opened on its own) sends the
 // player back to Splash and stays unregistered. The battle reaches the HUD through BattleHooks,
-// which GameUI fills when it starts.
+// which the client wires to GameUI at start (src/app/GameWiring.cpp).
 #pragma once
 
 #include <string>
@@ -24,6 +24,7 @@
 #include "engine/templates/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "player/PlayerHooks.h"
 #include "screens/hud/BossUI.h"
 #include "screens/hud/CutSceneUI.h"
 #include "screens/hud/StateUI.h"
@@ -39,8 +40,8 @@ public:
     static constexpr const char* MSG_NOT_ENOUGH_SPACE = "공간이 부족합니다.";
     static constexpr const char* MSG_UPGRADE_LOCKED = "10단계 병사를 훈련시키면 열립니다.";
     static constexpr const char* MSG_RECORD_LOCKED = "10레벨 이상 톨파하면 열립니다.";
-    static constexpr int SHOP_TAB_COIN = 2;
-    static constexpr int SHOP_TAB_JEWEL = 3;
+    static constexpr int SHOP_TAB_COIN = PlayerHooks::SHOP_TAB_COIN;
+    static constexpr int SHOP_TAB_JEWEL = PlayerHooks::SHOP_TAB_JEWEL;
 
     // ---- layout
     engine::Weak<engine::Camera> uiCamera;              // may be absent: the canvas is an overlay
@@ -175,8 +176,6 @@ private:
     engine::Routine WaitAndStart();
     /// Every layout text under the HUD gets the current language's font.
     void ApplyLanguageFont();
-    /// The battle's HUD hooks and the player data's refresh and shop hooks.
-    static void FillHooks();
     void ShowPage(PageUI* page);
 
     bool guarded_ = false;      // created without a GameManager: sent back to Splash

@@ -71,7 +71,7 @@ void HeroUI::OnClickSkill() {
 
 void HeroUI::Follow() {
     const Hero* hero = target.get();
-    const GameUI* ui = GameUI::Instance();
+    const GameUI* ui = GameUI::Instance();  // none while the HUD goes away: the label stays where it is
     engine::RectTransform* rect = rectTransform ? rectTransform.get() : gameObject()->rectTransform();
     if (hero == nullptr || ui == nullptr || rect == nullptr) return;
     rect->SetAnchoredPosition(ui->WorldToCanvasPosition(hero->transform()->position()) + screenOffset);

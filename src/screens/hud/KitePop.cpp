@@ -38,7 +38,7 @@ void KitePop::Show() {
 
 void KitePop::OnClickVideo() {
     hud::PlayClick();
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameManager::Required("KitePop::OnClickVideo");
     if (gm == nullptr || granted_ || !Showing()) return;
     gm->ShowRewardAd(RewardVideoType::KITE, [self = engine::Weak<KitePop>(this), id = spawnId](bool success) {
         if (!success) return;  // the offer stays open
@@ -56,7 +56,7 @@ void KitePop::OnClickVideo() {
 
 void KitePop::OnClickJewel() {
     hud::PlayClick();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("KitePop::OnClickJewel");
     if (dm == nullptr || granted_ || !Showing()) return;
     if (dm->Jewel() < JEWEL_PRICE) {
         MessagePop::ShowPop(hud::Text(LanguageID::MSG_NOT_ENOUGH_JEWEL), hud::Text(LanguageID::COMMON_NO), nullptr,
@@ -72,7 +72,7 @@ void KitePop::OnClickJewel() {
 }
 
 void KitePop::Grant(int id, DataType kinds) {
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("KitePop::Grant");
     if (dm == nullptr) return;
     dm->AddSoilder(id, SOLDIER_COUNT);
     dm->SaveData(kinds, true);

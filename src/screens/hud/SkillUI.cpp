@@ -27,7 +27,7 @@ void SkillUI::Awake() {
 }
 
 void SkillUI::Update() {
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("SkillUI::Update");
     if (dm == nullptr || !dm->IsDataLoaded()) return;
     const TimeData& time = dm->TimeData();
     ShowBuff(atkUpObj.get(), atkUpText.get(), time.doubleAtk);

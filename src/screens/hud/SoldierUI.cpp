@@ -26,7 +26,7 @@ void SoldierUI::LateUpdate() {
 
 void SoldierUI::Follow() {
     const Soldier* soldier = target.get();
-    const GameUI* ui = GameUI::Instance();
+    const GameUI* ui = GameUI::Instance();  // none while the HUD goes away: the label stays where it is
     engine::RectTransform* rect = rectTransform ? rectTransform.get() : gameObject()->rectTransform();
     if (soldier == nullptr || ui == nullptr || rect == nullptr) return;
     rect->SetAnchoredPosition(ui->WorldToCanvasPosition(soldier->transform()->position()) + screenOffset);

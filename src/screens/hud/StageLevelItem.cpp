@@ -51,7 +51,7 @@ void StageLevelItem::SetScale(float scale) {
 
 void StageLevelItem::ShowLevel() {
     hud::SetActive(body.get(), level > 0);
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("StageLevelItem::ShowLevel");
     if (level <= 0 || dm == nullptr) return;
     const UserData& user = dm->UserData();
     engine::Text* text = levelText.get();
@@ -80,7 +80,7 @@ void StageLevelItem::ShowLevel() {
 
 void StageLevelItem::Update() {
     engine::Image* gage = gageImage.get();
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("StageLevelItem::Update");
     if (gage == nullptr || dm == nullptr) return;
     const InGameManager* game = InGameManager::Instance();
     const bool playing = game != nullptr && level == dm->UserData().elv;

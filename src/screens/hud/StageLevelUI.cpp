@@ -21,7 +21,7 @@ void StageLevelUI::Start() {
 }
 
 void StageLevelUI::Update() {
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("StageLevelUI::Update");
     if (dm == nullptr || !dm->IsDataLoaded()) return;
     const int elv = dm->UserData().elv;
     const int jump = std::abs(elv - curLevel);
@@ -33,7 +33,7 @@ void StageLevelUI::Update() {
 }
 
 void StageLevelUI::Rebuild() {
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("StageLevelUI::Rebuild");
     if (dm == nullptr) return;
     for (const auto& item : itemList) {
         if (StageLevelItem* marker = item.get()) {
@@ -55,7 +55,7 @@ void StageLevelUI::Rebuild() {
 }
 
 void StageLevelUI::Slide() {
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("StageLevelUI::Slide");
     if (dm == nullptr) return;
     hud::PlayCommon(CommonFX::sfx_ui_wave_switch);
     curLevel = dm->UserData().elv;
@@ -75,7 +75,7 @@ void StageLevelUI::Slide() {
 }
 
 void StageLevelUI::UpdateHeader() {
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("StageLevelUI::UpdateHeader");
     if (dm == nullptr) return;
     const int diff = dm->GetDifficulty();
     if (engine::Text* text = diffText.get()) {

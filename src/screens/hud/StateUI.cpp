@@ -17,7 +17,7 @@ std::string JewelText(int64_t jewel) { return base::Format("{0:n0}", jewel); }
 }  // namespace
 
 void StateUI::UpdateData() {
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("StateUI::UpdateData");
     if (dm == nullptr) return;
     const UserData& user = dm->UserData();
     if (engine::Image* image = profileImage.get()) {
@@ -37,7 +37,7 @@ void StateUI::UpdateData() {
 }
 
 void StateUI::Update() {
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("StateUI::Update");
     if (dm == nullptr || !dm->IsDataLoaded()) return;
     if (dm->Coin() != curCoin) {
         curCoin = dm->Coin();

@@ -2,6 +2,7 @@
 // buttons of one hero, and how they are filled from the player's hero.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/objects/Behaviour.h"
@@ -9,9 +10,18 @@
 #include "engine/templates/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/PageUI.h"
 
 struct HeroData;
-class BarracksPage;
+class BarracksSlotItem;
+
+/// What a card asks of the page that shows it; the page hands them over with the card's hero.
+struct BarracksCardActions {
+    std::function<void(const HeroData&)> select;             // a card tapped: the others close their panels
+    std::function<void(const HeroData&)> requestSelectMode;  // "select": a deck slot is chosen for the hero
+    std::function<void(BarracksSlotItem&)> selectSlot;       // a deck slot tapped in select mode
+    std::function<void()> updateData;                        // a hero obtained: the page is filled again
+};
 
 class BarracksCardView : public engine::Behaviour {
 public:
@@ -29,7 +39,8 @@ public:
     engine::Weak<engine::GameObject> infoBtnObj;     // may be absent
 
     // ---- state
-    engine::Weak<BarracksPage> page;  // null for the card of the slot overlay: its buttons do nothing
+    engine::Weak<PageUI> page;    // null for the card of the slot overlay: its buttons do nothing
+    BarracksCardActions actions;  // the page's answers to the buttons (called only while `page` lives)
     int heroId = 0;                   // the hero shown; 0 = none
 
     /// The player's hero shown here, or null. Transient.

@@ -1,15 +1,17 @@
 #include "screens/lobby/BarracksHeroItem.h"
 
+#include <utility>
+
 #include "engine/templates/ComponentRegistry.h"
 #include "player/DataManager.h"
 #include "player/HeroProgress.h"
-#include "screens/lobby/BarracksPage.h"
 #include "screens/lobby/LobbyHooks.h"
 
 ENGINE_REGISTER_COMPONENT(BarracksHeroItem);
 
-void BarracksHeroItem::SetData(BarracksPage* owner, const HeroData* data) {
+void BarracksHeroItem::SetData(PageUI* owner, BarracksCardActions answers, const HeroData* data) {
     page = owner;
+    actions = std::move(answers);
     heroId = data != nullptr ? data->id : 0;
     if (data == nullptr) return;
     const bool full = FillCard(*data);
@@ -26,11 +28,11 @@ void BarracksHeroItem::OnClickCard() {
     if (!page) return;
     lobby::PlayClick();
     HeroData* hero = Data();
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("BarracksHeroItem::OnClickCard");
     if (hero == nullptr || dm == nullptr) return;
     if (!hero->have && hero->card < dm->GetNeedCardCount(*hero)) return;
     if (infoObj) infoObj->SetActive(!infoObj->activeSelf());
-    page->SetSelected(*hero);
+    if (actions.select) actions.select(*hero);
 }
 
 void BarracksHeroItem::OnClickInfo() {
@@ -42,7 +44,7 @@ void BarracksHeroItem::OnClickInfo() {
 void BarracksHeroItem::OnClickSelect() {
     if (!page) return;
     lobby::PlayClick();
-    if (const HeroData* hero = Data()) page->RequestSelectMode(*hero);
+    if (const HeroData* hero = Data(); hero != nullptr && actions.requestSelectMode) actions.requestSelectMode(*hero);
 }
 
 void BarracksHeroItem::OnClickGet() {
@@ -53,5 +55,5 @@ void BarracksHeroItem::OnClickGet() {
     // Owned at level 1 for the cards, the HERO_NEW record, User and Hero saved and sent, and the
     // arrival popup: the collection's rule, shared with every other way of obtaining a hero.
     if (HeroProgress::ObtainFromCards(*hero).outcome != HeroProgress::Outcome::Done) return;
-    page->UpdateData();
+    if (actions.updateData) actions.updateData();
 }

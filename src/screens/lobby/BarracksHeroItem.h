@@ -11,7 +11,7 @@ public:
     std::vector<engine::Weak<engine::GameObject>> stars;
 
     /// Shows the player's hero `data` (null: none) for `owner` (null: the overlay's card, inert).
-    void SetData(BarracksPage* owner, const HeroData* data);
+    void SetData(PageUI* owner, BarracksCardActions answers, const HeroData* data);
 
     void OnClickCard();
     void OnClickInfo();

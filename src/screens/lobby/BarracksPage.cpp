@@ -61,12 +61,12 @@ void BarracksPage::Show() {
 }
 
 void BarracksPage::UpdateData() {
-    DataManager* dm = DataManager::Instance();
-    const SpecDataManager* spec = SpecDataManager::Instance();
+    DataManager* dm = DataManager::Required("BarracksPage::UpdateData");
+    const SpecDataManager* spec = SpecDataManager::Required("BarracksPage::UpdateData");
     if (dm == nullptr || spec == nullptr) return;
 
     for (const auto& slot : slotItems) {
-        if (slot) slot->SetData(this, nullptr);
+        if (slot) slot->SetData(this, CardActions(), nullptr);
     }
     DestroyChildren(acquiredListTransform.get());
     DestroyChildren(acquirableListTransform.get());
@@ -78,7 +78,7 @@ void BarracksPage::UpdateData() {
             bool shown = false;
             for (const auto& slot : slotItems) {
                 if (slot && slot->Index() == hero.slot) {
-                    slot->SetData(this, &hero);
+                    slot->SetData(this, CardActions(), &hero);
                     shown = true;
                 }
             }
@@ -87,7 +87,7 @@ void BarracksPage::UpdateData() {
         }
         engine::Transform* container = hero.have ? acquiredListTransform.get() : acquirableListTransform.get();
         if (auto* card = CreateItem<BarracksHeroItem>(heroItemTemplate, container)) {
-            card->SetData(this, &hero);
+            card->SetData(this, CardActions(), &hero);
             (hero.have ? acquiredList : acquirableList).push_back(card);
         }
     }
@@ -115,11 +115,29 @@ void BarracksPage::UpdateData() {
     soldierList.clear();
     for (const SoldierMetaData& soldier : spec->Soldiers()) {
         if (auto* row = CreateItem<BarracksSoldierItem>(soldierItemTemplate, soldierListTransform.get())) {
-            row->SetData(this, &soldier);
+            row->SetData(&soldier);
             soldierList.push_back(row);
         }
     }
     Arrange(soldierListTransform.get());
+}
+
+BarracksCardActions BarracksPage::CardActions() {
+    engine::Weak<BarracksPage> self = this;
+    return {
+        .select = [self](const HeroData& hero) {
+            if (self) self->SetSelected(hero);
+        },
+        .requestSelectMode = [self](const HeroData& hero) {
+            if (self) self->RequestSelectMode(hero);
+        },
+        .selectSlot = [self](BarracksSlotItem& slot) {
+            if (self) self->SelectSlot(slot);
+        },
+        .updateData = [self] {
+            if (self) self->UpdateData();
+        },
+    };
 }
 
 void BarracksPage::OnClickSoldierTab() {
@@ -142,7 +160,7 @@ void BarracksPage::SetSelected(const HeroData& data) {
 
 void BarracksPage::RequestSelectMode(const HeroData& data) {
     requestedData = data.id;
-    if (requestedDataItem) requestedDataItem->SetData(nullptr, &data);
+    if (requestedDataItem) requestedDataItem->SetData(nullptr, {}, &data);
     SetShown(slotSelectObj, true);
     SetShown(scrollView, false);
     SetSlotSelectMode(true);
@@ -154,7 +172,7 @@ void BarracksPage::SelectSlot(BarracksSlotItem& selectedItem) {
     if (hero == nullptr) return;
     if (HeroData* previous = selectedItem.Data(); previous != nullptr && previous != hero) previous->slot = -1;
     hero->slot = selectedItem.Index();
-    selectedItem.SetData(this, hero);
+    selectedItem.SetData(this, CardActions(), hero);
     SetShown(slotSelectObj, false);
     SetShown(scrollView, true);
     SetSlotSelectMode(false);

@@ -52,6 +52,8 @@ public:
     void SelectSlot(BarracksSlotItem& selectedItem);
 
     bool IsSelectMode() const { return requestedData.has_value(); }
+    /// The answers this page gives its cards' buttons (each checks the page still lives).
+    BarracksCardActions CardActions();
 
     template <class V>
     void Reflect(V& v) {

@@ -1,14 +1,16 @@
 #include "screens/lobby/BarracksSlotItem.h"
 
+#include <utility>
+
 #include "engine/templates/ComponentRegistry.h"
 #include "player/HeroData.h"
-#include "screens/lobby/BarracksPage.h"
 #include "screens/lobby/LobbyHooks.h"
 
 ENGINE_REGISTER_COMPONENT(BarracksSlotItem);
 
-void BarracksSlotItem::SetData(BarracksPage* owner, const HeroData* data) {
+void BarracksSlotItem::SetData(PageUI* owner, BarracksCardActions answers, const HeroData* data) {
     page = owner;
+    actions = std::move(answers);
     heroId = data != nullptr ? data->id : 0;
     SetShown(contentObj, data != nullptr);
     if (data == nullptr) {
@@ -30,7 +32,7 @@ void BarracksSlotItem::OnClickCard() {
     if (!page) return;
     lobby::PlayClick();
     if (isSelectMode) {
-        page->SelectSlot(*this);
+        if (actions.selectSlot) actions.selectSlot(*this);
         return;
     }
     if (Data() != nullptr && infoObj) infoObj->SetActive(!infoObj->activeSelf());

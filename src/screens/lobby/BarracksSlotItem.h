@@ -13,7 +13,7 @@ public:
 
     int Index() const { return index; }
     /// Shows the player's hero `data` in the slot, or an empty slot for null.
-    void SetData(BarracksPage* owner, const HeroData* data);
+    void SetData(PageUI* owner, BarracksCardActions answers, const HeroData* data);
     void SetSelectMode(bool on);
 
     void OnClickCard();

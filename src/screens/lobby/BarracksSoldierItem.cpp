@@ -5,17 +5,14 @@
 #include "design/SpecDataManager.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "player/DataManager.h"
+#include "player/PlayerHooks.h"
 #include "screens/common/MessagePop.h"
 #include "screens/common/ToastPop.h"
-#include "screens/lobby/BarracksPage.h"
 #include "screens/lobby/LobbyHooks.h"
 
 ENGINE_REGISTER_COMPONENT(BarracksSoldierItem);
 
 namespace {
-
-constexpr int SHOP_TAB_COIN = 2;
-constexpr int SHOP_TAB_JEWEL = 3;
 
 void SetShown(const engine::Weak<engine::GameObject>& obj, bool shown) {
     if (obj) obj->SetActive(shown);
@@ -28,10 +25,9 @@ const SoldierMetaData* BarracksSoldierItem::Data() const {
     return spec != nullptr && soldierId != 0 ? spec->GetSoldierMetaData(soldierId) : nullptr;
 }
 
-void BarracksSoldierItem::SetData(BarracksPage* owner, const SoldierMetaData* data) {
-    page = owner;
+void BarracksSoldierItem::SetData(const SoldierMetaData* data) {
     soldierId = data != nullptr ? data->id : 0;
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("BarracksSoldierItem::SetData");
     if (data == nullptr || dm == nullptr) return;
     lobby::SetHeroThumb(thumbImage.get(), data->id);
     if (thumbImage) thumbImage->SetNativeSize();
@@ -48,7 +44,7 @@ void BarracksSoldierItem::SetData(BarracksPage* owner, const SoldierMetaData* da
 
 void BarracksSoldierItem::UpdateButtonState() {
     const SoldierMetaData* data = Data();
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("BarracksSoldierItem::UpdateButtonState");
     if (data == nullptr || dm == nullptr) return;
     const int64_t price = dm->GetSpawnPrice(data->grade);
     lobby::SetText(coinPriceText.get(), StringUtil::GetCoinStr(price));
@@ -72,11 +68,11 @@ void BarracksSoldierItem::UpdateButtonState() {
 void BarracksSoldierItem::OnClickSpawnCoin() {
     lobby::PlayClick();
     const SoldierMetaData* data = Data();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("BarracksSoldierItem::OnClickSpawnCoin");
     if (data == nullptr || dm == nullptr) return;
     const int64_t price = dm->GetSpawnPrice(data->grade);
     if (dm->Coin() < price) {
-        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_COIN, SHOP_TAB_COIN);
+        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_COIN, PlayerHooks::SHOP_TAB_COIN);
         return;
     }
     if (!lobby::CreateSoldierOnBoard(data->id)) {
@@ -94,7 +90,7 @@ void BarracksSoldierItem::OnClickSpawnCoin() {
 void BarracksSoldierItem::OnClickSpawnJewel() {
     lobby::PlayClick();
     const SoldierMetaData* data = Data();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("BarracksSoldierItem::OnClickSpawnJewel");
     if (data == nullptr || dm == nullptr) return;
     UserData& user = dm->UserData();
     if (IsElite() && user.eliteCount <= 0) {
@@ -102,7 +98,7 @@ void BarracksSoldierItem::OnClickSpawnJewel() {
         return;
     }
     if (dm->Jewel() < data->jewel_price) {
-        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_JEWEL, SHOP_TAB_JEWEL);
+        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_JEWEL, PlayerHooks::SHOP_TAB_JEWEL);
         return;
     }
     if (!lobby::CreateSoldierOnBoard(data->id)) {
@@ -121,7 +117,7 @@ void BarracksSoldierItem::OnClickSpawnJewel() {
 void BarracksSoldierItem::OnClickImage() {
     lobby::PlayClick();
     const SoldierMetaData* data = Data();
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("BarracksSoldierItem::OnClickImage");
     if (data == nullptr || dm == nullptr || IsElite() || data->id == dm->UserData().spawnId) return;
     const int id = data->id;
     MessagePop::ShowPop("병사 소환레벨을 " + std::to_string(id) + "로 변경하시겠습니까?", lobby::Text(LanguageID::COMMON_NO),

@@ -10,7 +10,6 @@
 #include "engine/ui/Text.h"
 
 struct SoldierMetaData;
-class BarracksPage;
 
 class BarracksSoldierItem : public engine::Behaviour {
 public:
@@ -38,12 +37,11 @@ public:
     engine::Weak<engine::GameObject> spawningMarkObj;     // this level is the create button's
 
     // ---- state
-    engine::Weak<BarracksPage> page;
     int soldierId = 0;  // the design soldier shown; 0 = none
 
     /// The design row shown, or null. Transient.
     const SoldierMetaData* Data() const;
-    void SetData(BarracksPage* owner, const SoldierMetaData* data);
+    void SetData(const SoldierMetaData* data);
 
     void OnClickSpawnCoin();
     void OnClickSpawnJewel();

@@ -28,11 +28,11 @@ void ChroniclePage::Awake() {
 void ChroniclePage::Show() {
     PageUI::Show();
     ChronicleDevPanel::AttachInDevelopment(*this);
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("ChroniclePage::Show");
     if (dm == nullptr || dm->UserData().nickChanaged) return;
     NameChangePop::ShowPop(
         [](const std::string& name) {
-            DataManager* manager = DataManager::Instance();
+            DataManager* manager = DataManager::Required("ChroniclePage::Show");
             if (manager == nullptr) return;
             manager->UserData().nickName = name;
             manager->UserData().nickChanaged = true;
@@ -42,7 +42,7 @@ void ChroniclePage::Show() {
 }
 
 void ChroniclePage::UpdateData() {
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("ChroniclePage::UpdateData");
     if (dm == nullptr) return;
     const UserData& user = dm->UserData();
     lobby::SetHeroThumb(profileImage.get(), user.profileId);
@@ -87,7 +87,7 @@ void ChroniclePage::OnClickName() {
     // Whether the player can pay is the name popup's check.
     NameChangePop::ShowPop(
         [](const std::string& name) {
-            DataManager* manager = DataManager::Instance();
+            DataManager* manager = DataManager::Required("ChroniclePage::OnClickName");
             if (manager == nullptr) return;
             manager->UserData().nickName = name;
             manager->UseJewel(NameChangePop::PRICE, CurrencyLocation::NAME_CHANGE);
@@ -98,7 +98,7 @@ void ChroniclePage::OnClickName() {
 
 void ChroniclePage::OnClickBuyVip() {
     lobby::PlayClick();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("ChroniclePage::OnClickBuyVip");
     if (dm == nullptr) return;
     // Cash products are granted at once: there is no store to wait for.
     dm->AddPurchaseRecord(PurchaseProductID::zrn_vip_pass_01);

@@ -33,7 +33,7 @@ float LevelRewardItem::GageFill(int bestlv, int lastPoint, int point, int nextPo
 }
 
 LevelRewardData* LevelRewardItem::Data() const {
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("LevelRewardItem::Data");
     if (dm == nullptr) return nullptr;
     for (LevelRewardData& row : dm->LevelRewards()) {
         if (row.id == rewardId) return &row;
@@ -49,7 +49,7 @@ void LevelRewardItem::SetData(engine::Behaviour* owner, const LevelRewardData& r
 
 void LevelRewardItem::RefreshData() {
     const LevelRewardData* data = Data();
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("LevelRewardItem::RefreshData");
     const LevelRewardMetaData* spec = data != nullptr ? data->Spec() : nullptr;
     if (spec == nullptr || dm == nullptr) return;
     const int bestlv = dm->UserData().bestlv;
@@ -91,7 +91,7 @@ void LevelRewardItem::FillSide(Side& side, bool taken, RewardType type, int key,
 void LevelRewardItem::OnClickNor() {
     lobby::PlayClick();
     const LevelRewardData* data = Data();
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("LevelRewardItem::OnClickNor");
     if (data == nullptr || dm == nullptr || data->Spec() == nullptr || data->nor == "Y") return;
     if (dm->UserData().bestlv < data->Spec()->point) {
         ToastPop::ShowPop(MSG_NOT_YET, ToastPop::Duration::NORMAL);
@@ -103,7 +103,7 @@ void LevelRewardItem::OnClickNor() {
 void LevelRewardItem::OnClickSpc() {
     lobby::PlayClick();
     const LevelRewardData* data = Data();
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("LevelRewardItem::OnClickSpc");
     if (data == nullptr || dm == nullptr || data->Spec() == nullptr) return;
     if (!dm->HasPurchaseRecord(PurchaseProductID::zrn_vip_pass_01) || data->vip == "Y") return;
     if (dm->UserData().bestlv < data->Spec()->point) {
@@ -115,7 +115,7 @@ void LevelRewardItem::OnClickSpc() {
 
 void LevelRewardItem::Take(bool vipSide) {
     LevelRewardData* data = Data();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("LevelRewardItem::Take");
     if (data == nullptr || dm == nullptr || data->Spec() == nullptr) return;
     const LevelRewardMetaData& spec = *data->Spec();
     const RewardType type = vipSide ? spec.vip_reward_type : spec.nor_reward_type;

@@ -1,7 +1,7 @@
 // What the lobby pages call outside themselves, each in one named place: the click sound, the
 // texts, the HUD refresh and shop, the popups, and the battle board. The store's price texts
-// reach the pages through the hook below, filled by the shop at start; while it is empty the
-// price label stays empty.
+// reach the pages through the hook below, filled at start with the shop's (src/app/GameWiring.cpp);
+// while it is empty the price label stays empty.
 #pragma once
 
 #include <functional>

@@ -78,7 +78,7 @@ void RecordPage::Hide() {
 
 std::vector<RewardData> RecordPage::ReqeustGetReward(RecordData& data) {
     std::vector<RewardData> rewards;
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("RecordPage::ReqeustGetReward");
     const RecordRewardMetaData* step = data.StepSpec();
     if (dm == nullptr || step == nullptr) return rewards;
     const RewardType type = step->reward_type;
@@ -100,7 +100,7 @@ std::vector<RewardData> RecordPage::ReqeustGetReward(RecordData& data) {
 void RecordPage::CollectAll() {
     lobby::PlayClick();
     std::vector<RecordData>* records = PlayerRecords();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("RecordPage::CollectAll");
     if (records == nullptr || dm == nullptr) return;
     std::vector<RewardData> merged;
     for (RecordData& record : *records) {

@@ -17,7 +17,7 @@ void SetShown(const engine::Weak<engine::GameObject>& obj, bool shown) {
 }  // namespace
 
 RecordData* RecordPageItem::Data() const {
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("RecordPageItem::Data");
     if (dm == nullptr || recordId == 0) return nullptr;
     for (RecordData& record : dm->Records()) {
         if (record.id == recordId) return &record;
@@ -57,7 +57,7 @@ void RecordPageItem::RefreshData() {
 void RecordPageItem::OnClickGet() {
     lobby::PlayClick();
     RecordData* data = Data();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("RecordPageItem::OnClickGet");
     if (data == nullptr || dm == nullptr || !page || !data->Clear()) return;
     const std::vector<RewardData> rewards = page->ReqeustGetReward(*data);
     lobby::ShowRewards(lobby::Text(LanguageID::MSG_GET_REWARD), rewards);

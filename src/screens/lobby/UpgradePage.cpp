@@ -13,7 +13,7 @@ void UpgradePage::Awake() {
 }
 
 void UpgradePage::InitData() {
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("UpgradePage::InitData");
     if (dm == nullptr || !listTransform) return;
     std::vector<UpgradeData>& upgrades = dm->Upgrades();
     std::sort(upgrades.begin(), upgrades.end(), [](const UpgradeData& a, const UpgradeData& b) {

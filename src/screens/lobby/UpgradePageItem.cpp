@@ -7,6 +7,7 @@
 #include "design/LanguageManager.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "player/DataManager.h"
+#include "player/PlayerHooks.h"
 #include "screens/common/MessagePop.h"
 #include "screens/lobby/LobbyHooks.h"
 #include "screens/lobby/UpgradePage.h"
@@ -14,9 +15,6 @@
 ENGINE_REGISTER_COMPONENT(UpgradePageItem);
 
 namespace {
-
-constexpr int SHOP_TAB_COIN = 2;
-constexpr int SHOP_TAB_JEWEL = 3;
 
 void SetShown(const engine::Weak<engine::GameObject>& obj, bool shown) {
     if (obj) obj->SetActive(shown);
@@ -98,11 +96,11 @@ void UpgradePageItem::RefreshData() {
 void UpgradePageItem::OnClickUpCoin() {
     lobby::PlayClick();
     UpgradeData* upgrade = Data();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("UpgradePageItem::OnClickUpCoin");
     if (upgrade == nullptr || dm == nullptr || upgrade->Spec() == nullptr) return;
     const int64_t cost = Cost(*upgrade);
     if (cost > dm->Coin()) {
-        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_COIN, SHOP_TAB_COIN);
+        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_COIN, PlayerHooks::SHOP_TAB_COIN);
         return;
     }
     dm->UseCoin(cost, CurrencyLocation::UPGRADE);
@@ -113,11 +111,11 @@ void UpgradePageItem::OnClickUpCoin() {
 void UpgradePageItem::OnClickUpJewel() {
     lobby::PlayClick();
     const UpgradeData* upgrade = Data();
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("UpgradePageItem::OnClickUpJewel");
     if (upgrade == nullptr || dm == nullptr || upgrade->Spec() == nullptr) return;
     const int64_t cost = Cost(*upgrade);
     if (cost > dm->Jewel()) {
-        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_JEWEL, SHOP_TAB_JEWEL);
+        lobby::OfferShop(LanguageID::MSG_NOT_ENOUGH_JEWEL, PlayerHooks::SHOP_TAB_JEWEL);
         return;
     }
     if (cost == 0) {
@@ -133,7 +131,7 @@ void UpgradePageItem::OnClickUpJewel() {
 
 void UpgradePageItem::ApplyJewel() {
     UpgradeData* upgrade = Data();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("UpgradePageItem::ApplyJewel");
     if (upgrade == nullptr || dm == nullptr) return;
     const int64_t cost = Cost(*upgrade);
     if (cost > 0) dm->UseJewel(cost, CurrencyLocation::UPGRADE);

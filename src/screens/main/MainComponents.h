@@ -1,4 +1,4 @@
-// Registers the main screen's component types for templates and wires its popups; call once at start.
+// Registers the main screen's component types for templates; call once at start.
 #pragma once
 
 void RegisterMainScreenComponents();

@@ -15,7 +15,6 @@
 #include "net/NetHooks.h"
 #include "net/NetworkManager.h"
 #include "player/DataManager.h"
-#include "screens/main/MainScreenHooks.h"
 #include "services/sound/SoundManager.h"
 
 ENGINE_REGISTER_COMPONENT(MainUI);
@@ -32,7 +31,6 @@ void ApplyFont(engine::Text* text) {
 }  // namespace
 
 void MainUI::Awake() {
-    InstallMainScreenHooks();
     ShowGuestButton(false);
 }
 

@@ -80,7 +80,7 @@ void EventLoginPop::OnClickClose() {
 }
 
 void EventLoginPop::GetReward() {
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("EventLoginPop::GetReward");
     if (dm == nullptr || dm->UserData().evloginRewared) return;
     std::vector<RewardData> rewards;
     DataType kinds = DataType::User;

@@ -1,7 +1,6 @@
 #include "screens/popups/LobbyPopupComponents.h"
 
 #include "engine/templates/ComponentRegistry.h"
-#include "player/PlayerHooks.h"
 #include "screens/common/CommonPopups.h"
 #include "screens/popups/EventLoginPop.h"
 #include "screens/popups/MissionNoticePop.h"
@@ -9,11 +8,6 @@
 #include "screens/popups/RankingPop.h"
 #include "screens/popups/RewardsPop.h"
 #include "screens/popups/SettingPop.h"
-#include "screens/shop/ShopCoinItem.h"
-#include "screens/shop/ShopJewelItem.h"
-#include "screens/lobby/LobbyHooks.h"
-#include "screens/shop/ShopPage.h"
-#include "screens/shop/StorePrices.h"
 
 void RegisterLobbyPopupComponents() {
     RegisterCommonPopupComponents();
@@ -29,21 +23,4 @@ void RegisterLobbyPopupComponents() {
     ENGINE_LINK_COMPONENT(EventLoginPop);
     ENGINE_LINK_COMPONENT(EventLoginPopItem);
     ENGINE_LINK_COMPONENT(MissionNoticePop);
-    ENGINE_LINK_COMPONENT(ShopPage);
-    ENGINE_LINK_COMPONENT(ShopCoinItem);
-    ENGINE_LINK_COMPONENT(ShopJewelItem);
-
-    // The pages show the store's price texts the shop shows.
-    LobbyHooks::Get().productPriceText = [](PurchaseProductID id) { return StorePrices::Text(id); };
-
-    PlayerHooks& hooks = PlayerHooks::Get();
-    hooks.showRewards = [](const std::string& title, const std::vector<RewardData>& rewards, PlayerHooks::Action onClosed) {
-        RewardsPop* pop = RewardsPop::ShowPop(title, rewards);
-        if (pop == nullptr) {
-            if (onClosed) onClosed();  // the chain after it (the attendance popup) still runs
-            return;
-        }
-        pop->SetOnCompleteHide(std::move(onClosed));
-    };
-    hooks.showEventLogin = [] { EventLoginPop::ShowPop(); };
 }

@@ -1,6 +1,5 @@
-// Registers the rewards popup, the shop page and the lobby's small popups for templates, and
-// fills the player-data hooks through which the day change opens the rewards and attendance
-// popups. Call once at start and in tests (after PlayerHooks::Reset, call it again).
+// Registers the rewards popup and the lobby's small popups (settings, nickname, ranking,
+// attendance, mission notice) for templates, with the common popups they use.
 #pragma once
 
 void RegisterLobbyPopupComponents();

@@ -4,11 +4,11 @@
 #include "engine/templates/ComponentRegistry.h"
 #include "net/NetworkManager.h"
 #include "player/DataManager.h"
+#include "player/PlayerHooks.h"
 #include "screens/common/LoadingPop.h"
 #include "screens/common/MessagePop.h"
 #include "screens/common/ToastPop.h"
 #include "screens/popups/UiSound.h"
-#include "screens/shop/ShopPage.h"
 #include "ui/LocalizedText.h"
 
 ENGINE_REGISTER_COMPONENT(NameChangePop);
@@ -72,7 +72,7 @@ void NameChangePop::OnClickChange() {
             },
             Text(LanguageID::COMMON_YES), [self] {
                 if (self) self->Hide();
-                ShopPage::OpenShop(static_cast<int>(ShopTab::Jewel));
+                if (const auto& showShop = PlayerHooks::Get().showShop) showShop(PlayerHooks::SHOP_TAB_JEWEL);
             });
         return;
     }

@@ -38,7 +38,7 @@ void ShopCoinItem::OnClickBuy() {
 
 void ShopCoinItem::Buy() {
     const ShopMetaData* row = Row();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("ShopCoinItem::Buy");
     if (row == nullptr || dm == nullptr) return;
     dm->AddCoin(row->reward_amount, CurrencyLocation::SHOP);
     if (row->bonus > 0) dm->AddCoin(row->bonus, CurrencyLocation::SHOP);

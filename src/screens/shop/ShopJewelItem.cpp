@@ -29,7 +29,7 @@ void ShopJewelItem::Start() {
 void ShopJewelItem::OnClickBuy() {
     UiSound::Click();
     const ShopMetaData* row = Row();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("ShopJewelItem::OnClickBuy");
     if (row == nullptr || dm == nullptr) return;
     dm->AddPurchaseRecord(productId);
     dm->AddJewel(row->reward_amount, CurrencyLocation::SHOP);

@@ -111,7 +111,7 @@ void ShopPage::UpdateStarterPackage() {
 }
 
 void ShopPage::UpdateNormalChest() {
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("ShopPage::UpdateNormalChest");
     if (dm == nullptr) return;
     const UserData& user = dm->UserData();
     const int64_t now = PlayerClock::NowSeconds();
@@ -139,7 +139,7 @@ void ShopPage::OpenShop(int tab) {
 }
 
 void ShopPage::AskJewels(int64_t price, std::function<void()> buy) {
-    const DataManager* dm = DataManager::Instance();
+    const DataManager* dm = DataManager::Required("ShopPage::AskJewels");
     if (dm == nullptr) return;
     if (dm->Jewel() < price) {
         MessagePop::ShowPop(Text(LanguageID::MSG_NOT_ENOUGH_JEWEL), Text(LanguageID::COMMON_NO), nullptr,
@@ -167,7 +167,7 @@ std::vector<RewardData> ShopPage::MergeRewards(const std::vector<RewardData>& re
 
 void ShopPage::OnClickStarterPackage() {
     UiSound::Click();
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("ShopPage::OnClickStarterPackage");
     if (dm == nullptr) return;
     dm->AddPurchaseRecord(PurchaseProductID::zrn_pack_starter_01);
     dm->AddCoin(STARTER_COINS, CurrencyLocation::SHOP_STARTER);
@@ -196,8 +196,8 @@ void ShopPage::BuySpecialChests(int paid, int openings) {
     const int64_t price = chest->value * paid;
     const std::string title = chest->name_kr;
     AskJewels(price, [price, openings, title] {
-        DataManager* dm = DataManager::Instance();
-        GameManager* gm = GameManager::Instance();
+        DataManager* dm = DataManager::Required("ShopPage::BuySpecialChests");
+        GameManager* gm = GameManager::Required("ShopPage::BuySpecialChests");
         if (dm == nullptr || gm == nullptr) return;
         std::vector<RewardData> rewards;
         for (int i = 0; i < openings; ++i) {
@@ -212,14 +212,14 @@ void ShopPage::BuySpecialChests(int paid, int openings) {
 
 void ShopPage::OnClickNormalChest() {
     UiSound::Click();
-    GameManager* gm = GameManager::Instance();
-    const DataManager* data = DataManager::Instance();
+    GameManager* gm = GameManager::Required("ShopPage::OnClickNormalChest");
+    const DataManager* data = DataManager::Required("ShopPage::OnClickNormalChest");
     if (gm == nullptr || data == nullptr || data->UserData().chestCount <= 0) return;
     engine::Weak<ShopPage> self = this;
     gm->ShowRewardAd(RewardVideoType::NORMAL_CHEST, [self](bool ok) {
         if (!ok) return;
-        DataManager* dm = DataManager::Instance();
-        GameManager* manager = GameManager::Instance();
+        DataManager* dm = DataManager::Required("ShopPage::OnClickNormalChest");
+        GameManager* manager = GameManager::Required("ShopPage::OnClickNormalChest");
         const ChestMetaData* chest = Chest(ChestID::NORMAL);
         if (dm == nullptr || manager == nullptr || chest == nullptr || dm->UserData().chestCount <= 0) return;
         RewardsPop::ShowPop(chest->name_kr, manager->OpenChest(static_cast<int>(ChestID::NORMAL)));

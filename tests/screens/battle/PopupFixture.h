@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../../services/ads/AdsFixture.h"
+#include "app/GameWiring.h"
 #include "battle/BattleComponents.h"
 #include "battle/BattleHooks.h"
 #include "battle/Fence.h"
@@ -18,6 +19,8 @@ protected:
         RegisterBattleComponents();
         BattleHooks::Reset();
         RegisterBattlePopupComponents();
+        WireBattleHooks();
+        WireBattlePopupHooks();
     }
     ~PopupFixture() override { BattleHooks::Reset(); }
 

@@ -80,7 +80,7 @@ protected:
         data.lv = dm->UserData().elv;
         boss->transform()->SetPosition(position);
         boss->Init(data);
-        manager->monsters.emplace_back(boss);
+        manager->AddMonster(*boss);
         return boss;
     }
 };
@@ -110,14 +110,13 @@ TEST_F(HudWithoutGameManagerTest, TheGameSceneOpenedAloneGoesBackToSplash) {
     engine::Scenes::AddSceneLoaded([&](engine::Scene& scene) { loaded.push_back(scene.name()); });
     GameObject* hud = engine::Resources::Instantiate("UI/HUD/GameUI");
     ASSERT_NE(hud, nullptr);
-    EXPECT_EQ(GameUI::Instance(), nullptr);
-    EXPECT_FALSE(BattleHooks::Get().attachSoldierUI);  // nothing of the battle is reached
+    EXPECT_EQ(GameUI::Instance(), nullptr);  // the wired hooks find no HUD: nothing of the battle is reached
     StepSeconds(0.5);
     ASSERT_FALSE(loaded.empty());
     EXPECT_EQ(loaded.front(), "Splash");
 }
 
-TEST_F(HudTest, StartsTheGameOnceTheApplicationIsReadyAndFillsTheHooks) {
+TEST_F(HudTest, StartsTheGameOnceTheApplicationIsReadyAndLabelsTheSoldiers) {
     UseDocument();
     battle = engine::Resources::Instantiate("InGame/Battle");
     manager = battle->GetComponent<InGameManager>();
@@ -128,8 +127,6 @@ TEST_F(HudTest, StartsTheGameOnceTheApplicationIsReadyAndFillsTheHooks) {
     Step(5);
     EXPECT_TRUE(ui->IsInitialized());
     EXPECT_TRUE(manager->IsGameStarted());
-    EXPECT_TRUE(BattleHooks::Get().attachSoldierUI && BattleHooks::Get().initCoinGetUI);
-    EXPECT_TRUE(PlayerHooks::Get().refreshGameUI && PlayerHooks::Get().showShop);
 
     // A soldier created by the battle gets its label, which follows it and goes with it.
     Soldier* soldier = manager->CreateSoldier(nullptr, 11, false);

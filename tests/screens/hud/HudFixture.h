@@ -14,6 +14,7 @@
 
 #include "design/ShippedDocument.h"
 #include "app/GameComponents.h"
+#include "app/GameWiring.h"
 #include "battle/BattleComponents.h"
 #include "battle/BattleHooks.h"
 #include "battle/HeroTile.h"
@@ -57,6 +58,7 @@ protected:
         Preference::UseStore(PrefsStore::OpenInMemory());
         PlayerHooks::Reset();
         BattleHooks::Reset();
+        WireGameHooks();
         PlayerClock::SetSource({});
         auto recording = std::make_unique<engine::RecordingAudioService>();
         audio = recording.get();

@@ -93,7 +93,7 @@ TEST_F(HudScreenshotTest, BossFightWithItsBar) {
     data.lv = 32;
     boss->transform()->SetPosition({0, 0, 11});
     boss->Init(data);
-    manager->monsters.emplace_back(boss);
+    manager->AddMonster(*boss);
     boss->curHp = boss->maxHp * 3 / 5;
     Step(3);
     boss->transform()->SetPosition({0, 0, 11});

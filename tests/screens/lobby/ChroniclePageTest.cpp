@@ -13,6 +13,8 @@ class ChroniclePageTest : public LobbyFixture {
 protected:
     ChroniclePageTest() {
         RegisterLobbyPopupComponents();
+        WireCommonPopupHooks();
+        WireLobbyPopupHooks();
         PlayerHooks::Get().showRewards = [this](const std::string& title, const std::vector<RewardData>& rewards,
                                                 PlayerHooks::Action) { shownRewards.push_back({title, rewards}); };
         dm->UserData().nickChanaged = true;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "design/ShippedDocument.h"
+#include "app/GameWiring.h"
 #include "battle/BattleComponents.h"
 #include "battle/BattleHooks.h"
 #include "core/CoreComponents.h"
@@ -63,6 +64,7 @@ protected:
         PlayerHooks::Reset();
         BattleHooks::Reset();
         LobbyHooks::Reset();
+        WireBattleHooks();
         PlayerClock::SetSource({});
         device().editor = false;
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/GameWiring.h"
 #include "core/CoreComponents.h"
 #include "core/Preference.h"
 #include "core/RoutineHost.h"
@@ -28,7 +29,7 @@
 #include "player/PlayerClock.h"
 #include "player/PlayerComponents.h"
 #include "player/PlayerHooks.h"
-#include "screens/popups/LobbyPopupComponents.h"
+#include "screens/shop/ShopComponents.h"
 #include "services/art/ArtLibrary.h"
 #include "services/sound/SoundComponents.h"
 #include "services/sound/SoundManager.h"
@@ -45,7 +46,9 @@ protected:
         Preference::UseStore(PrefsStore::OpenInMemory());
         PlayerHooks::Reset();
         PlayerClock::SetSource({});
-        RegisterLobbyPopupComponents();
+        RegisterShopComponents();
+        WireCommonPopupHooks();
+        WireLobbyPopupHooks();
         engine::Sprites::SetProvider(std::make_shared<engine::LibraryImageProvider<art::ArtLibrary>>(Art()));
         auto owned = std::make_unique<engine::RecordingAudioService>();
         audio = owned.get();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameWiring.h"
 #include "core/CoreComponents.h"
 #include "core/Preference.h"
 #include "core/RoutineHost.h"
@@ -52,6 +53,7 @@ protected:
         PlayerHooks::Reset();
         PlayerClock::SetSource({});
         RegisterCommonPopupComponents();
+        WireCommonPopupHooks();
         RewardVideoSettings settings;
         settings.videoSeconds = VIDEO_SECONDS;
         settings.loadSeconds = 0.1f;

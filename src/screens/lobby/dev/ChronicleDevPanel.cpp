@@ -91,7 +91,7 @@ void ChronicleDevPanel::ClearLevel() {
 }
 
 void ChronicleDevPanel::AllHero() {
-    DataManager* dm = DataManager::Instance();
+    DataManager* dm = DataManager::Required("ChronicleDevPanel::AllHero");
     if (dm == nullptr) return;
     for (HeroData& hero : dm->Heroes()) {
         hero.lv = 1;
