@@ -112,6 +112,7 @@ TEST_F(BotOnTheBoard, SeesTheGradesOnTheTilesAndMergesEqualOnesByDragging) {
 
 TEST_F(BotOnTheBoard, MakesOneHeroFromTopSoldiersThenKeepsThemUntilTheBoardIsFull) {
     RegisterBattlePopupComponents();
+    WireBattlePopupHooks();
     auto bot = Bot::Attach(engine(), {.seed = 3, .errandEverySeconds = 1e9});
     const auto heroes = [&] {
         int n = 0;
