@@ -75,13 +75,9 @@ std::vector<std::pair<std::string, long long>> ParseEnumList(std::string_view li
     return out;
 }
 
-bool ReadNumber(const JsonView& v, double& out, JsonReadContext& ctx) {
-    if (!v.IsNumber()) {
-        ctx.Error("expected a number");
-        return false;
-    }
-    out = v.GetDouble();
-    return true;
+bool NotANumber(JsonReadContext& ctx) {
+    ctx.Error("expected a number");
+    return false;
 }
 
 bool ReadInteger64(const JsonView& v, long long& s, unsigned long long& u, bool& isUnsigned,
@@ -139,10 +135,10 @@ bool CheckBounds(double v, const FieldOptions& opt, JsonReadContext& ctx) {
     return true;
 }
 
-bool ReadEnumNumberOrName(const JsonView& v, long long& out, bool& byName, std::string& name,
+bool ReadEnumNumberOrName(const JsonView& v, long long& out, bool& byName, std::string_view& name,
                           JsonReadContext& ctx) {
     if (v.IsString()) {
-        name.assign(v.GetString());
+        name = v.GetString();
         // A number written as text ("3") still names the value 3.
         auto [ptr, ec] = std::from_chars(name.data(), name.data() + name.size(), out);
         byName = !(ec == std::errc{} && ptr == name.data() + name.size() && !name.empty());
@@ -163,7 +159,7 @@ JsonView JsonReadVisitor::Search(std::string_view name) {
     for (JsonView::MemberIterator it = members_.first; !(it == members_.last);) {
         const JsonView::Member member = *it;
         ++it;
-        if (member.name == name) {
+        if (SameName(member.name, name)) {
             cursor_ = it;
             return member.value;
         }
@@ -191,22 +187,6 @@ bool JsonCodec<bool>::Read(const JsonView& v, bool& out, JsonReadContext& ctx, c
     return false;
 }
 
-template <class F>
-bool JsonCodec<F, std::enable_if_t<std::is_floating_point_v<F>>>::Read(const JsonView& v, F& out,
-                                                                       JsonReadContext& ctx,
-                                                                       const FieldOptions& opt) {
-    double d = 0;
-    if (!detail::ReadNumber(v, d, ctx)) return false;
-    if (std::is_same_v<F, float> && std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38) {
-        ctx.Error("number " + JsonToText(v) + " out of range");
-        return false;
-    }
-    if (!detail::CheckRange(d, opt, ctx)) return false;
-    out = static_cast<F>(d);
-    return true;
-}
-template struct JsonCodec<float>;
-template struct JsonCodec<double>;
 
 bool JsonCodec<std::string>::Read(const JsonView& v, std::string& out, JsonReadContext& ctx,
                                   const FieldOptions&) {
@@ -267,38 +247,6 @@ size_t JsonView::Size() const {
     if (IsArray()) return simd_.get_array().value_unsafe().size();
     if (IsObject()) return simd_.get_object().value_unsafe().size();
     return 0;
-}
-
-JsonView::Range<JsonView::ItemIterator> JsonView::Items() const {
-    Range<ItemIterator> range;
-    range.first.isSimd_ = range.last.isSimd_ = IsSimd();
-    if (IsSimd()) {
-        if (IsArray()) {
-            const simdjson::dom::array items = simd_.get_array().value_unsafe();
-            range.first.simd_ = items.begin();
-            range.last.simd_ = items.end();
-        }
-    } else if (rapid_->IsArray()) {
-        range.first.rapid_ = rapid_->Begin();
-        range.last.rapid_ = rapid_->End();
-    }
-    return range;
-}
-
-JsonView::Range<JsonView::MemberIterator> JsonView::Members() const {
-    Range<MemberIterator> range;
-    range.first.isSimd_ = range.last.isSimd_ = IsSimd();
-    if (IsSimd()) {
-        if (IsObject()) {
-            const simdjson::dom::object members = simd_.get_object().value_unsafe();
-            range.first.simd_ = members.begin();
-            range.last.simd_ = members.end();
-        }
-    } else if (rapid_->IsObject()) {
-        range.first.rapid_ = rapid_->MemberBegin();
-        range.last.rapid_ = rapid_->MemberEnd();
-    }
-    return range;
 }
 
 namespace {

@@ -31,6 +31,7 @@
 // Other leaf types plug in by specializing base::JsonCodec<T> (see the built-in ones below).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -196,6 +197,41 @@ private:
     bool isSimd_ = false;
 };
 
+[[gnu::flatten]] inline JsonView::Range<JsonView::ItemIterator> JsonView::Items() const {
+    Range<ItemIterator> range;
+    range.first.isSimd_ = range.last.isSimd_ = IsSimd();
+    if (IsSimd()) {
+        if (IsArray()) {
+            const simdjson::dom::array items = simd_.get_array().value_unsafe();
+            range.first.simd_ = items.begin();
+            range.last.simd_ = items.end();
+        }
+    } else if (rapid_->IsArray()) {
+        range.first.rapid_ = rapid_->Begin();
+        range.last.rapid_ = rapid_->End();
+    }
+    return range;
+}
+
+[[gnu::flatten]] inline JsonView::Range<JsonView::MemberIterator> JsonView::Members() const {
+    Range<MemberIterator> range;
+    range.first.isSimd_ = range.last.isSimd_ = IsSimd();
+    if (IsSimd()) {
+        if (IsObject()) {
+            const simdjson::dom::object members = simd_.get_object().value_unsafe();
+            range.first.simd_ = members.begin();
+            range.last.simd_ = members.end();
+        }
+    } else if (rapid_->IsObject()) {
+        range.first.rapid_ = rapid_->MemberBegin();
+        range.last.rapid_ = rapid_->MemberEnd();
+    }
+    return range;
+}
+
+/// Compact text of a parsed value, as RapidJSON's writer writes it.
+std::string JsonToText(const JsonView& v);
+
 /// Where a reader is in the document, for error messages; errors collect, reading goes on.
 class JsonReadContext {
 public:
@@ -250,7 +286,12 @@ template <class T, class Enable = void>
 struct JsonCodec;
 
 namespace detail {
-bool ReadNumber(const JsonView& v, double& out, JsonReadContext& ctx);
+bool NotANumber(JsonReadContext& ctx);
+inline bool ReadNumber(const JsonView& v, double& out, JsonReadContext& ctx) {
+    if (!v.IsNumber()) return NotANumber(ctx);
+    out = v.GetDouble();
+    return true;
+}
 /// Reads a whole number that fits I; a float with no fraction is accepted.
 bool ReadInteger64(const JsonView& v, long long& s, unsigned long long& u, bool& isUnsigned, JsonReadContext& ctx);
 
@@ -259,7 +300,11 @@ bool ReadInteger(const JsonView& v, I& out, JsonReadContext& ctx) {
     long long s = 0;
     unsigned long long u = 0;
     bool isUnsigned = false;
-    if (!ReadInteger64(v, s, u, isUnsigned, ctx)) return false;
+    if (v.IsInt64()) {
+        s = v.GetInt64();  // the common case, without the call
+    } else if (!ReadInteger64(v, s, u, isUnsigned, ctx)) {
+        return false;
+    }
     if (isUnsigned) {
         if (u > static_cast<unsigned long long>(std::numeric_limits<I>::max())) {
             ctx.Error("number " + std::to_string(u) + " out of range");
@@ -288,7 +333,8 @@ bool CheckBounds(double v, const FieldOptions& opt, JsonReadContext& ctx);
 inline bool CheckRange(double v, const FieldOptions& opt, JsonReadContext& ctx) {
     return (!opt.min && !opt.max) || CheckBounds(v, opt, ctx);
 }
-bool ReadEnumNumberOrName(const JsonView& v, long long& out, bool& byName, std::string& name,
+/// `name` is the value's own text (valid while its document lives).
+bool ReadEnumNumberOrName(const JsonView& v, long long& out, bool& byName, std::string_view& name,
                           JsonReadContext& ctx);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 }  // namespace detail
@@ -326,7 +372,17 @@ struct JsonCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I,
 
 template <class F>
 struct JsonCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
-    static bool Read(const JsonView& v, F& out, JsonReadContext& ctx, const FieldOptions& opt);
+    static bool Read(const JsonView& v, F& out, JsonReadContext& ctx, const FieldOptions& opt) {
+        double d = 0;
+        if (!detail::ReadNumber(v, d, ctx)) return false;
+        if (std::is_same_v<F, float> && std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38) {
+            ctx.Error("number " + JsonToText(v) + " out of range");
+            return false;
+        }
+        if (!detail::CheckRange(d, opt, ctx)) return false;
+        out = static_cast<F>(d);
+        return true;
+    }
     static void Write(JsonWriter& w, F f, const FieldOptions&) {
         detail::WriteFloat(w, static_cast<double>(f), std::is_same_v<F, float>);
     }
@@ -345,13 +401,13 @@ struct JsonCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Read(const JsonView& v, E& out, JsonReadContext& ctx, const FieldOptions& opt) {
         long long number = 0;
         bool byName = false;
-        std::string name;
+        std::string_view name;
         if (!detail::ReadEnumNumberOrName(v, number, byName, name, ctx)) return false;
         if constexpr (NamedEnum<E>) {
             if (byName) {
                 auto e = EnumFromName<E>(name);
                 if (!e) {
-                    ctx.Error("unknown name \"" + name + "\"");
+                    ctx.Error("unknown name \"" + std::string(name) + "\"");
                     return false;
                 }
                 out = *e;
@@ -490,7 +546,7 @@ public:
 private:
     // Members usually come in field order: the one after the last found is tried first.
     JsonView Find(std::string_view name) {
-        if (!(cursor_ == members_.last) && cursor_.Name() == name) return TakeCursor();
+        if (!(cursor_ == members_.last) && SameName(cursor_.Name(), name)) return TakeCursor();
         return Search(name);
     }
     JsonView TakeCursor() {
@@ -628,7 +684,5 @@ std::string ToJson(const T& value, const FieldOptions& opt = {}) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-/// Compact text of an already parsed value, as RapidJSON's writer writes it.
-std::string JsonToText(const JsonView& v);
 
 }  // namespace base
