@@ -79,12 +79,14 @@ struct JsonMember;
 /// Int64, one that fits unsigned is Uint64, both when it fits both; everything else Double).
 /// A default view is no value at all (a member that is not there). Cheap to copy; valid while
 /// its document lives.
-// simdjson's accessors are written inline but are too large for the compiler's taste; left as
-// calls, each returns its result through memory and stalls. The accessors here are flattened.
+///
+/// simdjson's accessors are declared inline but the compiler keeps several as calls, and each
+/// then returns its result through memory (a stall on the read path): the accessors here that
+/// call them are flattened.
 class JsonView {
 public:
     JsonView() = default;
-    JsonView(const rapidjson::Value& v) : rapid_(&v) {}  // NOLINT: every RapidJSON value is a view
+    JsonView(const rapidjson::Value& v) : rapid_(&v) {}  // implicit: every RapidJSON value is a view
     explicit JsonView(simdjson::dom::element e) : rapid_(nullptr), simd_(e) {}
 
     explicit operator bool() const { return rapid_ != &kMissing; }
