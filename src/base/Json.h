@@ -199,7 +199,7 @@ private:
     bool isSimd_ = false;
 };
 
-[[gnu::flatten]] inline JsonView::Range<JsonView::ItemIterator> JsonView::Items() const {
+[[gnu::always_inline, gnu::flatten]] inline JsonView::Range<JsonView::ItemIterator> JsonView::Items() const {
     Range<ItemIterator> range;
     range.first.isSimd_ = range.last.isSimd_ = IsSimd();
     if (IsSimd()) {
@@ -215,7 +215,7 @@ private:
     return range;
 }
 
-[[gnu::flatten]] inline JsonView::Range<JsonView::MemberIterator> JsonView::Members() const {
+[[gnu::always_inline, gnu::flatten]] inline JsonView::Range<JsonView::MemberIterator> JsonView::Members() const {
     Range<MemberIterator> range;
     range.first.isSimd_ = range.last.isSimd_ = IsSimd();
     if (IsSimd()) {
@@ -272,7 +272,7 @@ private:
 /// The visitor shape every Reflect function accepts; also the probe of the Reflected concept.
 struct ReflectProbe {
     template <class F>
-    void Field(std::string_view, F&, FieldOptions = {}) {}
+    void Field(std::string_view, F&, const FieldOptions& = {}) {}
     template <class G>
     void Derived(std::string_view, G&&) {}
     template <class M>
@@ -448,9 +448,13 @@ struct JsonCodec<std::vector<T>> {
         size_t i = 0;
         for (JsonView element : v.Items()) {
             ctx.PushIndex(i++);
-            T item{};
-            ok = ReadJson(element, item, ctx, opt) && ok;
-            tmp.push_back(std::move(item));
+            if constexpr (std::is_same_v<T, bool>) {
+                bool item = false;
+                ok = ReadJson(element, item, ctx, opt) && ok;
+                tmp.push_back(item);
+            } else {
+                ok = ReadJson(element, tmp.emplace_back(), ctx, opt) && ok;  // read in place: no copy
+            }
             ctx.Pop();
         }
         if (ok) out = std::move(tmp);
@@ -532,7 +536,7 @@ public:
         : members_(obj.Members()), cursor_(members_.first), ctx_(ctx) {}
 
     template <class F>
-    void Field(std::string_view name, F& field, FieldOptions opt = {}) {
+    void Field(std::string_view name, F& field, const FieldOptions& opt = {}) {
         const JsonView member = Find(name);
         if (member.IsNull()) return;  // missing or null: keep the default
         ctx_.PushMember(name);
@@ -568,7 +572,7 @@ public:
     explicit JsonWriteVisitor(JsonWriter& w) : w_(w) {}
 
     template <class F>
-    void Field(std::string_view name, F& field, FieldOptions opt = {}) {
+    void Field(std::string_view name, F& field, const FieldOptions& opt = {}) {
         w_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
         WriteJson(w_, field, opt);
     }
