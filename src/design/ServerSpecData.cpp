@@ -22,7 +22,7 @@ void AddRowIds(const base::JsonView& doc, base::JsonErrors& errors) {
         auto [p, ec] = std::from_chars(e.where.data() + open + 1, e.where.data() + close, index);
         if (ec != std::errc{} || p != e.where.data() + close) continue;
         const base::JsonView rows = FindMemberIgnoreCase(doc, table);
-        if (!rows || !rows.IsArray() || index >= rows.Size()) continue;
+        if (!rows.IsArray() || index >= rows.Size()) continue;
         base::JsonView row;
         for (base::JsonView item : rows.Items()) {
             if (index-- == 0) {
@@ -31,7 +31,7 @@ void AddRowIds(const base::JsonView& doc, base::JsonErrors& errors) {
             }
         }
         const base::JsonView id = FindMemberIgnoreCase(row, "id");
-        if (!id || !(id.IsNumber() || id.IsString())) continue;
+        if (!(id.IsNumber() || id.IsString())) continue;
         std::string tag = " (id ";
         tag += base::JsonToText(id);
         tag += ')';
