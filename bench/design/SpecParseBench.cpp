@@ -1,6 +1,7 @@
-// Parsing the shipped design-data document: through the reflection into ServerSpecData, beside a
-// raw RapidJSON DOM parse and walk that builds nothing and simdjson's DOM parse of the same bytes
-// (the yardstick: the reflection's bytes per second over simdjson's, read side by side).
+// Parsing the shipped design-data document: through the reflection into ServerSpecData (and its
+// two halves, the parse and the records), beside a raw RapidJSON DOM parse and walk that builds
+// nothing and simdjson's DOM parse of the same bytes (the yardstick: the reflection's bytes per
+// second over simdjson's, read side by side).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -72,8 +73,35 @@ void BM_RapidJsonIterativeFullPrecision(benchmark::State& state) {
 }
 BENCHMARK(BM_RapidJsonIterativeFullPrecision)->Unit(benchmark::kMillisecond);
 
-// The parse our reflection starts from (base::ParseJson: the same document), without reading records.
-void BM_RapidJsonDomParseOnly(benchmark::State& state) {
+// The parse our reflection starts from (base::ParseJson into its own document), without records.
+void BM_ParseJsonOnly(benchmark::State& state) {
+    const std::string& text = Document();
+    for (auto _ : state) {
+        base::JsonDocument doc;
+        bool ok = base::ParseJson(text, doc);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseJsonOnly)->Unit(benchmark::kMillisecond);
+
+// The records alone, read from a document parsed once.
+void BM_RecordsFromParsedDocument(benchmark::State& state) {
+    const std::string& text = Document();
+    base::JsonDocument doc;
+    if (!base::ParseJson(text, doc)) state.SkipWithError("the design document does not parse");
+    for (auto _ : state) {
+        ServerSpecData data;
+        bool ok = ServerSpecData::FromJsonValue(doc.Root(), data);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(data.Level.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RecordsFromParsedDocument)->Unit(benchmark::kMillisecond);
+
+// base::ParseJson into a RapidJSON document, for the code that walks the tree itself.
+void BM_ParseJsonIntoRapidJsonDocument(benchmark::State& state) {
     const std::string& text = Document();
     for (auto _ : state) {
         rapidjson::Document doc;
@@ -82,7 +110,7 @@ void BM_RapidJsonDomParseOnly(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_RapidJsonDomParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseJsonIntoRapidJsonDocument)->Unit(benchmark::kMillisecond);
 
 // simdjson's DOM parse with its parser (and buffers) reused, as it is meant to run.
 void BM_SimdjsonDomParse(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,23 @@ namespace detail {
 /// Parses "A = 1, B, C = 0x10" into (name, value) pairs; values continue from the previous one.
 std::vector<std::pair<std::string, long long>> ParseEnumList(std::string_view list);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+/// a == b, inline: names are short, and a call to memcmp costs more than comparing them.
+inline bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const size_t n = a.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < n; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
 }  // namespace detail
 
 template <class E>
@@ -72,7 +90,7 @@ template <NamedEnum E>
 std::optional<E> EnumFromName(std::string_view name) {
     const auto& entries = GetEnumInfo<E>().entries;
     for (const auto& e : entries) {
-        if (e.name == name) return e.value;
+        if (detail::SameName(e.name, name)) return e.value;
     }
     for (const auto& e : entries) {
         if (detail::EqualsIgnoreCase(e.name, name)) return e.value;

@@ -3,15 +3,16 @@
 #include <charconv>
 #include <cmath>
 #include <cctype>
+#include <cstring>
 
 #include <rapidjson/error/en.h>
-#include <simdjson.h>
 
 namespace base {
 
 std::string JsonReadContext::Where() const {
     std::string out = root_;
-    for (const Step& step : path_) {
+    for (size_t i = 0; i < depth_; ++i) {
+        const Step& step = path_[i];
         if (step.isIndex) {
             out.append("[").append(std::to_string(step.index)).append("]");
         } else {
@@ -21,6 +22,8 @@ std::string JsonReadContext::Where() const {
     if (!out.empty() && out[0] == '.') out.erase(0, 1);
     return out;
 }
+
+void JsonReadContext::Grow() { path_.resize(path_.size() * 2 + 8); }
 
 namespace detail {
 
@@ -72,16 +75,12 @@ std::vector<std::pair<std::string, long long>> ParseEnumList(std::string_view li
     return out;
 }
 
-bool ReadNumber(const JsonValue& v, double& out, JsonReadContext& ctx) {
-    if (!v.IsNumber()) {
-        ctx.Error("expected a number");
-        return false;
-    }
-    out = v.GetDouble();
-    return true;
+bool NotANumber(JsonReadContext& ctx) {
+    ctx.Error("expected a number");
+    return false;
 }
 
-bool ReadInteger64(const JsonValue& v, long long& s, unsigned long long& u, bool& isUnsigned,
+bool ReadInteger64(const JsonView& v, long long& s, unsigned long long& u, bool& isUnsigned,
                    JsonReadContext& ctx) {
     isUnsigned = false;
     if (v.IsInt64()) {
@@ -123,7 +122,7 @@ void WriteFloat(JsonWriter& w, double v, bool single) {
     w.RawValue(text.data(), text.size(), rapidjson::kNumberType);
 }
 
-bool CheckRange(double v, const FieldOptions& opt, JsonReadContext& ctx) {
+bool CheckBounds(double v, const FieldOptions& opt, JsonReadContext& ctx) {
     if ((opt.min && v < *opt.min) || (opt.max && v > *opt.max)) {
         char buf[32];
         auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -136,10 +135,10 @@ bool CheckRange(double v, const FieldOptions& opt, JsonReadContext& ctx) {
     return true;
 }
 
-bool ReadEnumNumberOrName(const JsonValue& v, long long& out, bool& byName, std::string& name,
+bool ReadEnumNumberOrName(const JsonView& v, long long& out, bool& byName, std::string_view& name,
                           JsonReadContext& ctx) {
     if (v.IsString()) {
-        name.assign(v.GetString(), v.GetStringLength());
+        name = v.GetString();
         // A number written as text ("3") still names the value 3.
         auto [ptr, ec] = std::from_chars(name.data(), name.data() + name.size(), out);
         byName = !(ec == std::errc{} && ptr == name.data() + name.size() && !name.empty());
@@ -153,40 +152,29 @@ bool ReadEnumNumberOrName(const JsonValue& v, long long& out, bool& byName, std:
     return true;
 }
 
-const JsonValue* JsonReadVisitor::Find(std::string_view name) {
-    auto keyOf = [](const auto& member) {
-        return std::string_view(member.name.GetString(), member.name.GetStringLength());
-    };
-    const rapidjson::SizeType count = obj_.MemberCount();
-    if (cursor_ < count) {
-        const auto& member = obj_.MemberBegin()[cursor_];
-        if (keyOf(member) == name) {
-            ++cursor_;
-            return &member.value;
-        }
-    }
+JsonView JsonReadVisitor::Search(std::string_view name) {
     // One pass: an exact match wins; otherwise the first match without regard to letter case.
-    const JsonValue* folded = nullptr;
-    rapidjson::SizeType foldedIndex = 0;
-    for (rapidjson::SizeType i = 0; i < count; ++i) {
-        const auto& member = obj_.MemberBegin()[i];
-        std::string_view key = keyOf(member);
-        if (key == name) {
-            cursor_ = i + 1;
-            return &member.value;
+    JsonView folded;
+    JsonView::MemberIterator afterFolded;
+    for (JsonView::MemberIterator it = members_.first; !(it == members_.last);) {
+        const JsonView::Member member = *it;
+        ++it;
+        if (SameName(member.name, name)) {
+            cursor_ = it;
+            return member.value;
         }
-        if (folded == nullptr && EqualsIgnoreCase(key, name)) {
-            folded = &member.value;
-            foldedIndex = i;
+        if (!folded && EqualsIgnoreCase(member.name, name)) {
+            folded = member.value;
+            afterFolded = it;
         }
     }
-    if (folded != nullptr) cursor_ = foldedIndex + 1;
+    if (folded) cursor_ = afterFolded;
     return folded;
 }
 
 }  // namespace detail
 
-bool JsonCodec<bool>::Read(const JsonValue& v, bool& out, JsonReadContext& ctx, const FieldOptions&) {
+bool JsonCodec<bool>::Read(const JsonView& v, bool& out, JsonReadContext& ctx, const FieldOptions&) {
     if (v.IsBool()) {
         out = v.GetBool();
         return true;
@@ -199,34 +187,18 @@ bool JsonCodec<bool>::Read(const JsonValue& v, bool& out, JsonReadContext& ctx, 
     return false;
 }
 
-template <class F>
-bool JsonCodec<F, std::enable_if_t<std::is_floating_point_v<F>>>::Read(const JsonValue& v, F& out,
-                                                                       JsonReadContext& ctx,
-                                                                       const FieldOptions& opt) {
-    double d = 0;
-    if (!detail::ReadNumber(v, d, ctx)) return false;
-    if (std::is_same_v<F, float> && std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38) {
-        ctx.Error("number " + JsonToText(v) + " out of range");
-        return false;
-    }
-    if (!detail::CheckRange(d, opt, ctx)) return false;
-    out = static_cast<F>(d);
-    return true;
-}
-template struct JsonCodec<float>;
-template struct JsonCodec<double>;
 
-bool JsonCodec<std::string>::Read(const JsonValue& v, std::string& out, JsonReadContext& ctx,
+bool JsonCodec<std::string>::Read(const JsonView& v, std::string& out, JsonReadContext& ctx,
                                   const FieldOptions&) {
     if (!v.IsString()) {
         ctx.Error("expected a text");
         return false;
     }
-    out.assign(v.GetString(), v.GetStringLength());
+    out.assign(v.GetString());
     return true;
 }
 
-bool JsonCodec<RawJson>::Read(const JsonValue& v, RawJson& out, JsonReadContext&, const FieldOptions&) {
+bool JsonCodec<RawJson>::Read(const JsonView& v, RawJson& out, JsonReadContext&, const FieldOptions&) {
     out.text = JsonToText(v);
     return true;
 }
@@ -239,19 +211,19 @@ void JsonCodec<RawJson>::Write(JsonWriter& w, const RawJson& raw, const FieldOpt
     w.RawValue(raw.text.data(), raw.text.size(), rapidjson::kObjectType);
 }
 
-int JsonDepth(const JsonValue& root) {
+int JsonDepth(const JsonView& root) {
     // Explicit stack: the value may be deeper than the call stack allows.
     int maxDepth = 0;
-    std::vector<std::pair<const JsonValue*, int>> stack{{&root, 0}};
+    std::vector<std::pair<JsonView, int>> stack{{root, 0}};
     while (!stack.empty()) {
         auto [v, d] = stack.back();
         stack.pop_back();
-        if (v->IsArray()) {
+        if (v.IsArray()) {
             maxDepth = std::max(maxDepth, d + 1);
-            for (const auto& item : v->GetArray()) stack.emplace_back(&item, d + 1);
-        } else if (v->IsObject()) {
+            for (JsonView item : v.Items()) stack.emplace_back(item, d + 1);
+        } else if (v.IsObject()) {
             maxDepth = std::max(maxDepth, d + 1);
-            for (const auto& m : v->GetObject()) stack.emplace_back(&m.value, d + 1);
+            for (const JsonView::Member m : v.Members()) stack.emplace_back(m.value, d + 1);
         } else {
             maxDepth = std::max(maxDepth, d);
         }
@@ -270,13 +242,20 @@ const JsonValue* FindMember(const JsonValue& obj, std::string_view name) {
     return folded;
 }
 
+size_t JsonView::Size() const {
+    if (!IsSimd()) return rapid_->IsArray() ? rapid_->Size() : rapid_->IsObject() ? rapid_->MemberCount() : 0;
+    if (IsArray()) return simd_.get_array().value_unsafe().size();
+    if (IsObject()) return simd_.get_object().value_unsafe().size();
+    return 0;
+}
+
 namespace {
 
-/// Sends a simdjson element to a RapidJSON document as the SAX events RapidJSON's own reader
-/// would send for the same text (the same number kinds, full precision), so the document is
-/// built the way a parse builds it; false where it cannot be sure, and the caller parses again.
+/// Sends a simdjson element as the SAX events RapidJSON's own reader sends for the same text (the
+/// same number kinds, full precision): to a RapidJSON document, which is then built as a parse
+/// builds it, or to a writer, which then writes what it writes for that parse.
 template <class Handler>
-bool SendEvents(simdjson::dom::element e, Handler& h) {
+void SendEvents(simdjson::dom::element e, Handler& h) {
     using Type = simdjson::dom::element_type;
     switch (e.type()) {
         case Type::OBJECT: {
@@ -285,89 +264,167 @@ bool SendEvents(simdjson::dom::element e, Handler& h) {
             rapidjson::SizeType count = 0;
             for (simdjson::dom::key_value_pair member : members) {
                 h.Key(member.key.data(), static_cast<rapidjson::SizeType>(member.key.size()), true);
-                if (!SendEvents(member.value, h)) return false;
+                SendEvents(member.value, h);
                 ++count;
             }
-            return h.EndObject(count);
+            h.EndObject(count);
+            return;
         }
         case Type::ARRAY: {
             const simdjson::dom::array items = e.get_array().value_unsafe();
             h.StartArray();
             rapidjson::SizeType count = 0;
             for (simdjson::dom::element item : items) {
-                if (!SendEvents(item, h)) return false;
+                SendEvents(item, h);
                 ++count;
             }
-            return h.EndArray(count);
+            h.EndArray(count);
+            return;
         }
         case Type::STRING: {
             const std::string_view text = e.get_string().value_unsafe();
-            return h.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
+            h.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
+            return;
         }
         case Type::INT64: {  // the reader's choice: uint, uint64, int, int64, the narrowest that fits
             const int64_t i = e.get_int64().value_unsafe();
-            if (i >= 0) return i <= 0xFFFFFFFFll ? h.Uint(static_cast<unsigned>(i)) : h.Uint64(static_cast<uint64_t>(i));
-            return i >= -2147483648ll ? h.Int(static_cast<int>(i)) : h.Int64(i);
+            if (i >= 0) {
+                i <= 0xFFFFFFFFll ? h.Uint(static_cast<unsigned>(i)) : h.Uint64(static_cast<uint64_t>(i));
+            } else {
+                i >= -2147483648ll ? h.Int(static_cast<int>(i)) : h.Int64(i);
+            }
+            return;
         }
         case Type::UINT64:
-            return h.Uint64(e.get_uint64().value_unsafe());
-        case Type::DOUBLE: {
-            const double d = e.get_double().value_unsafe();
-            if (d == 0 && std::signbit(d)) return false;  // "-0" is an integer to RapidJSON
-            return h.Double(d);
-        }
+            h.Uint64(e.get_uint64().value_unsafe());
+            return;
+        case Type::DOUBLE:
+            h.Double(e.get_double().value_unsafe());
+            return;
         case Type::BOOL:
-            return h.Bool(e.get_bool().value_unsafe());
+            h.Bool(e.get_bool().value_unsafe());
+            return;
         case Type::NULL_VALUE:
-            return h.Null();
+            h.Null();
+            return;
+    }
+}
+
+/// Whether the text may hold the number "-0": RapidJSON reads it as the integer 0 and simdjson as
+/// the double -0.0, so such a text is left to RapidJSON. ("-0.5" and "-0e1" are doubles to both;
+/// a "-0" inside a text only costs the slower parse.)
+bool MayHoldMinusZeroInteger(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '-', static_cast<size_t>(end - p)))) != nullptr) {
+        if (++p == end || *p != '0') continue;
+        if (p + 1 == end) return true;
+        switch (p[1]) {
+            case ',': case ']': case '}': case ' ': case '\t': case '\n': case '\r':
+                return true;
+            default:
+                break;
+        }
     }
     return false;
 }
 
-/// simdjson's parse (several times faster on large documents) turned into `doc`; false for
-/// anything it refuses or is not sure of, which RapidJSON then parses (and words the error).
-bool ParseWithSimdjson(std::string_view text, rapidjson::Document& doc) {
+/// A spare simdjson document of this thread: a document's buffers are as large as the texts it
+/// parsed, and handing them to the next parse spares allocating and touching them again.
+thread_local bool spareDocumentsGone = false;  // trivial, so readable until the thread ends
+struct SpareDocuments {
+    std::vector<std::unique_ptr<simdjson::dom::document>> list;
+    ~SpareDocuments() { spareDocumentsGone = true; }
+};
+thread_local SpareDocuments spareDocuments;
+
+/// simdjson's parse (several times faster on large documents) of a text it reads exactly as
+/// RapidJSON does; false for anything it refuses or might read otherwise.
+bool ParseWithSimdjson(std::string_view text, std::unique_ptr<simdjson::dom::document>& doc,
+                       simdjson::dom::element& root) {
+    if (MayHoldMinusZeroInteger(text)) return false;
     thread_local simdjson::dom::parser parser;
-    const simdjson::padded_string padded(text.data(), text.size());
-    simdjson::dom::element root;
-    if (parser.parse(padded).get(root) != simdjson::SUCCESS) return false;
-    bool sent = false;
-    auto generate = [&](rapidjson::Document& handler) { return sent = SendEvents(root, handler); };
-    rapidjson::Document built;  // a fresh one: no parse error left over from an earlier use of doc
-    built.Populate(generate);
-    if (sent) doc.Swap(built);
-    return sent;
+    if (!doc) {
+        if (!spareDocumentsGone && !spareDocuments.list.empty()) {
+            doc = std::move(spareDocuments.list.back());
+            spareDocuments.list.pop_back();
+        } else {
+            doc = std::make_unique<simdjson::dom::document>();
+        }
+    }
+    return parser.parse_into_document(*doc, text.data(), text.size()).get(root) == simdjson::SUCCESS;
+}
+
+bool ParseWithRapidJson(std::string_view text, rapidjson::Document& doc, JsonError* error) {
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+    if (!doc.HasParseError()) return true;
+    if (error) {
+        error->what = std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
+                      " at offset " + std::to_string(doc.GetErrorOffset());
+    }
+    return false;
+}
+
+bool CheckDepth(const JsonView& root, int maxDepth, JsonError* error) {
+    if (maxDepth <= 0 || JsonDepth(root) <= maxDepth) return true;
+    if (error) error->what = "JSON nested deeper than " + std::to_string(maxDepth);
+    return false;
 }
 
 }  // namespace
 
-bool ParseJson(std::string_view text, rapidjson::Document& doc, JsonError* error, int maxDepth) {
-    if (ParseWithSimdjson(text, doc)) {
-        if (maxDepth > 0 && JsonDepth(doc) > maxDepth) {
-            if (error) error->what = "JSON nested deeper than " + std::to_string(maxDepth);
-            return false;
-        }
-        return true;
+JsonDocument::JsonDocument() = default;
+
+JsonDocument::~JsonDocument() {
+    constexpr size_t kSpares = 1;  // as many as the parser itself would keep
+    if (simd_ && !spareDocumentsGone && spareDocuments.list.size() < kSpares) {
+        spareDocuments.list.push_back(std::move(simd_));
     }
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-    if (doc.HasParseError()) {
-        if (error) {
-            error->what = std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
-                          " at offset " + std::to_string(doc.GetErrorOffset());
-        }
-        return false;
+}
+
+bool ParseJson(std::string_view text, JsonDocument& doc, JsonError* error, int maxDepth) {
+    doc.root_ = {};
+    doc.rapid_.reset();
+    simdjson::dom::element root;
+    if (ParseWithSimdjson(text, doc.simd_, root)) {
+        doc.root_ = JsonView(root);
+    } else {
+        doc.rapid_ = std::make_unique<rapidjson::Document>();
+        if (!ParseWithRapidJson(text, *doc.rapid_, error)) return false;
+        doc.root_ = JsonView(*doc.rapid_);
     }
-    if (maxDepth > 0 && JsonDepth(doc) > maxDepth) {
-        if (error) error->what = "JSON nested deeper than " + std::to_string(maxDepth);
+    if (!CheckDepth(doc.root_, maxDepth, error)) {
+        doc.root_ = {};
         return false;
     }
     return true;
 }
 
-std::string JsonToText(const JsonValue& v) {
+bool ParseJson(std::string_view text, rapidjson::Document& doc, JsonError* error, int maxDepth) {
+    JsonDocument parsed;
+    if (!ParseJson(text, parsed, error, maxDepth)) return false;
+    if (parsed.rapid_) {
+        doc.Swap(*parsed.rapid_);
+        return true;
+    }
+    rapidjson::Document built;  // a fresh one: no parse error left over from an earlier use of doc
+    auto generate = [&](rapidjson::Document& handler) {
+        SendEvents(parsed.root_.simd_, handler);
+        return true;
+    };
+    built.Populate(generate);
+    doc.Swap(built);
+    return true;
+}
+
+std::string JsonToText(const JsonView& v) {
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
-    v.Accept(writer);
+    if (v.IsSimd()) {
+        SendEvents(v.simd_, writer);
+    } else {
+        v.rapid_->Accept(writer);
+    }
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 

@@ -24,12 +24,18 @@
 // and reports a value of the wrong type or out of range with the path of the field. Writing emits
 // members in declared order, floats in their shortest round-trip form.
 //
+// Readers see a parsed value through JsonView, the same whether simdjson's document (what
+// ParseJson builds) or a RapidJSON one (what simdjson refuses, and the trees code builds and edits)
+// holds it. RapidJSON writes.
+//
 // Other leaf types plug in by specializing base::JsonCodec<T> (see the built-in ones below).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +46,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <simdjson.h>
 
 #include "base/Enum.h"
 
@@ -62,6 +69,171 @@ struct JsonError {
 };
 using JsonErrors = std::vector<JsonError>;
 
+class JsonItemIterator;
+class JsonMemberIterator;
+struct JsonMember;
+
+/// A parsed value as every reader sees it: a node of simdjson's document (what ParseJson builds
+/// for reading) or of a RapidJSON document (what simdjson refuses, and documents built in code),
+/// answering alike: numbers have RapidJSON's kinds (a whole number that fits 64 bits signed is
+/// Int64, one that fits unsigned is Uint64, both when it fits both; everything else Double).
+/// A default view is no value at all (a member that is not there). Cheap to copy; valid while
+/// its document lives.
+///
+/// simdjson's accessors are declared inline but the compiler keeps several as calls, and each
+/// then returns its result through memory (a stall on the read path): the accessors here that
+/// call them are flattened.
+class JsonView {
+public:
+    JsonView() = default;
+    JsonView(const rapidjson::Value& v) : rapid_(&v) {}  // implicit: every RapidJSON value is a view
+    explicit JsonView(simdjson::dom::element e) : rapid_(nullptr), simd_(e) {}
+
+    explicit operator bool() const { return rapid_ != &kMissing; }
+
+    bool IsNull() const { return IsSimd() ? simd_.is_null() : rapid_->IsNull(); }
+    bool IsBool() const { return IsSimd() ? Is(Type::BOOL) : rapid_->IsBool(); }
+    bool IsString() const { return IsSimd() ? Is(Type::STRING) : rapid_->IsString(); }
+    bool IsArray() const { return IsSimd() ? Is(Type::ARRAY) : rapid_->IsArray(); }
+    bool IsObject() const { return IsSimd() ? Is(Type::OBJECT) : rapid_->IsObject(); }
+    bool IsNumber() const {
+        if (!IsSimd()) return rapid_->IsNumber();
+        const Type t = simd_.type();
+        return t == Type::INT64 || t == Type::UINT64 || t == Type::DOUBLE;
+    }
+    bool IsDouble() const { return IsSimd() ? Is(Type::DOUBLE) : rapid_->IsDouble(); }
+    bool IsInt64() const { return IsSimd() ? Is(Type::INT64) : rapid_->IsInt64(); }
+    [[gnu::flatten]] bool IsUint64() const {
+        if (!IsSimd()) return rapid_->IsUint64();
+        return Is(Type::UINT64) || (Is(Type::INT64) && simd_.get_int64().value_unsafe() >= 0);
+    }
+
+    [[gnu::flatten]] bool GetBool() const { return IsSimd() ? simd_.get_bool().value_unsafe() : rapid_->GetBool(); }
+    [[gnu::flatten]] int64_t GetInt64() const { return IsSimd() ? simd_.get_int64().value_unsafe() : rapid_->GetInt64(); }
+    [[gnu::flatten]] uint64_t GetUint64() const {
+        if (!IsSimd()) return rapid_->GetUint64();
+        return Is(Type::UINT64) ? simd_.get_uint64().value_unsafe()
+                                : static_cast<uint64_t>(simd_.get_int64().value_unsafe());
+    }
+    /// Any number as a double (a whole number converted).
+    [[gnu::flatten]] double GetDouble() const { return IsSimd() ? simd_.get_double().value_unsafe() : rapid_->GetDouble(); }
+    [[gnu::flatten]] std::string_view GetString() const {
+        return IsSimd() ? simd_.get_string().value_unsafe()
+                       : std::string_view(rapid_->GetString(), rapid_->GetStringLength());
+    }
+
+    /// Elements of an array or members of an object.
+    size_t Size() const;
+
+    using ItemIterator = JsonItemIterator;
+    using MemberIterator = JsonMemberIterator;
+    using Member = JsonMember;
+    template <class I>
+    struct Range {
+        I first, last;
+        I begin() const { return first; }
+        I end() const { return last; }
+    };
+    /// The elements of an array (nothing for any other value).
+    Range<ItemIterator> Items() const;
+    /// The members of an object in document order, duplicates included (nothing for any other value).
+    Range<MemberIterator> Members() const;
+
+private:
+    using Type = simdjson::dom::element_type;
+    bool Is(Type t) const { return simd_.type() == t; }
+    friend std::string JsonToText(const JsonView& v);
+    friend bool ParseJson(std::string_view, rapidjson::Document&, JsonError*, int);
+    bool IsSimd() const { return rapid_ == nullptr; }
+    // A missing value reads as RapidJSON's null; a view into simdjson's document has no RapidJSON value.
+    static inline const rapidjson::Value kMissing;
+    const rapidjson::Value* rapid_ = &kMissing;
+    simdjson::dom::element simd_;
+};
+
+class JsonItemIterator {
+public:
+    [[gnu::flatten]] JsonView operator*() const { return isSimd_ ? JsonView(*simd_) : JsonView(*rapid_); }
+    [[gnu::flatten]] JsonItemIterator& operator++() {
+        if (isSimd_) {
+            ++simd_;
+        } else {
+            ++rapid_;
+        }
+        return *this;
+    }
+    bool operator==(const JsonItemIterator& o) const { return isSimd_ ? simd_ == o.simd_ : rapid_ == o.rapid_; }
+
+private:
+    friend class JsonView;
+    const rapidjson::Value* rapid_ = nullptr;
+    simdjson::dom::array::iterator simd_;
+    bool isSimd_ = false;
+};
+
+struct JsonMember {
+    std::string_view name;
+    JsonView value;
+};
+class JsonMemberIterator {
+public:
+    [[gnu::flatten]] std::string_view Name() const {
+        return isSimd_ ? simd_.key() : std::string_view(rapid_->name.GetString(), rapid_->name.GetStringLength());
+    }
+    [[gnu::flatten]] JsonView Value() const { return isSimd_ ? JsonView(simd_.value()) : JsonView(rapid_->value); }
+    JsonMember operator*() const { return {Name(), Value()}; }
+    [[gnu::flatten]] JsonMemberIterator& operator++() {
+        if (isSimd_) {
+            ++simd_;
+        } else {
+            ++rapid_;
+        }
+        return *this;
+    }
+    bool operator==(const JsonMemberIterator& o) const { return isSimd_ ? simd_ == o.simd_ : rapid_ == o.rapid_; }
+
+private:
+    friend class JsonView;
+    rapidjson::Value::ConstMemberIterator rapid_;
+    simdjson::dom::object::iterator simd_;
+    bool isSimd_ = false;
+};
+
+[[gnu::always_inline, gnu::flatten]] inline JsonView::Range<JsonView::ItemIterator> JsonView::Items() const {
+    Range<ItemIterator> range;
+    range.first.isSimd_ = range.last.isSimd_ = IsSimd();
+    if (IsSimd()) {
+        if (IsArray()) {
+            const simdjson::dom::array items = simd_.get_array().value_unsafe();
+            range.first.simd_ = items.begin();
+            range.last.simd_ = items.end();
+        }
+    } else if (rapid_->IsArray()) {
+        range.first.rapid_ = rapid_->Begin();
+        range.last.rapid_ = rapid_->End();
+    }
+    return range;
+}
+
+[[gnu::always_inline, gnu::flatten]] inline JsonView::Range<JsonView::MemberIterator> JsonView::Members() const {
+    Range<MemberIterator> range;
+    range.first.isSimd_ = range.last.isSimd_ = IsSimd();
+    if (IsSimd()) {
+        if (IsObject()) {
+            const simdjson::dom::object members = simd_.get_object().value_unsafe();
+            range.first.simd_ = members.begin();
+            range.last.simd_ = members.end();
+        }
+    } else if (rapid_->IsObject()) {
+        range.first.rapid_ = rapid_->MemberBegin();
+        range.last.rapid_ = rapid_->MemberEnd();
+    }
+    return range;
+}
+
+/// Compact text of a parsed value, as RapidJSON's writer writes it.
+std::string JsonToText(const JsonView& v);
+
 /// Where a reader is in the document, for error messages; errors collect, reading goes on.
 class JsonReadContext {
 public:
@@ -69,9 +241,9 @@ public:
     void Error(std::string what) { errors_.push_back({Where(), std::move(what)}); }
     /// `name` must stay valid until the matching Pop (field names and the document's own keys
     /// do): the path is spelled out only when an error needs it.
-    void PushMember(std::string_view name) { path_.push_back({name, 0, false}); }
-    void PushIndex(size_t i) { path_.push_back({{}, i, true}); }
-    void Pop() { path_.pop_back(); }
+    void PushMember(std::string_view name) { Push(name, 0, false); }
+    void PushIndex(size_t i) { Push({}, i, true); }
+    void Pop() { --depth_; }
     std::string Where() const;
     JsonErrors& Errors() { return errors_; }
     bool Ok() const { return errors_.empty(); }
@@ -82,15 +254,25 @@ private:
         size_t index;
         bool isIndex;
     };
+    // Steps below depth_ are the path; the vector only grows, so a push is a store.
+    void Push(std::string_view name, size_t index, bool isIndex) {
+        if (depth_ == path_.size()) Grow();
+        Step& step = path_[depth_++];
+        step.name = name;
+        step.index = index;
+        step.isIndex = isIndex;
+    }
+    void Grow();
     std::string root_;
     std::vector<Step> path_;
+    size_t depth_ = 0;
     JsonErrors errors_;
 };
 
 /// The visitor shape every Reflect function accepts; also the probe of the Reflected concept.
 struct ReflectProbe {
     template <class F>
-    void Field(std::string_view, F&, FieldOptions = {}) {}
+    void Field(std::string_view, F&, const FieldOptions& = {}) {}
     template <class G>
     void Derived(std::string_view, G&&) {}
     template <class M>
@@ -106,16 +288,25 @@ template <class T, class Enable = void>
 struct JsonCodec;
 
 namespace detail {
-bool ReadNumber(const JsonValue& v, double& out, JsonReadContext& ctx);
+bool NotANumber(JsonReadContext& ctx);
+inline bool ReadNumber(const JsonView& v, double& out, JsonReadContext& ctx) {
+    if (!v.IsNumber()) return NotANumber(ctx);
+    out = v.GetDouble();
+    return true;
+}
 /// Reads a whole number that fits I; a float with no fraction is accepted.
-bool ReadInteger64(const JsonValue& v, long long& s, unsigned long long& u, bool& isUnsigned, JsonReadContext& ctx);
+bool ReadInteger64(const JsonView& v, long long& s, unsigned long long& u, bool& isUnsigned, JsonReadContext& ctx);
 
 template <class I>
-bool ReadInteger(const JsonValue& v, I& out, JsonReadContext& ctx) {
+bool ReadInteger(const JsonView& v, I& out, JsonReadContext& ctx) {
     long long s = 0;
     unsigned long long u = 0;
     bool isUnsigned = false;
-    if (!ReadInteger64(v, s, u, isUnsigned, ctx)) return false;
+    if (v.IsInt64()) {
+        s = v.GetInt64();  // the common case, without the call
+    } else if (!ReadInteger64(v, s, u, isUnsigned, ctx)) {
+        return false;
+    }
     if (isUnsigned) {
         if (u > static_cast<unsigned long long>(std::numeric_limits<I>::max())) {
             ctx.Error("number " + std::to_string(u) + " out of range");
@@ -140,14 +331,18 @@ bool ReadInteger(const JsonValue& v, I& out, JsonReadContext& ctx) {
     return true;
 }
 void WriteFloat(JsonWriter& w, double v, bool single);
-bool CheckRange(double v, const FieldOptions& opt, JsonReadContext& ctx);
-bool ReadEnumNumberOrName(const JsonValue& v, long long& out, bool& byName, std::string& name,
+bool CheckBounds(double v, const FieldOptions& opt, JsonReadContext& ctx);
+inline bool CheckRange(double v, const FieldOptions& opt, JsonReadContext& ctx) {
+    return (!opt.min && !opt.max) || CheckBounds(v, opt, ctx);
+}
+/// `name` is the value's own text (valid while its document lives).
+bool ReadEnumNumberOrName(const JsonView& v, long long& out, bool& byName, std::string_view& name,
                           JsonReadContext& ctx);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 }  // namespace detail
 
 template <class T>
-bool ReadJson(const JsonValue& v, T& out, JsonReadContext& ctx, const FieldOptions& opt = {});
+bool ReadJson(const JsonView& v, T& out, JsonReadContext& ctx, const FieldOptions& opt = {});
 template <class T>
 void WriteJson(JsonWriter& w, const T& value, const FieldOptions& opt = {});
 
@@ -155,13 +350,13 @@ void WriteJson(JsonWriter& w, const T& value, const FieldOptions& opt = {});
 
 template <>
 struct JsonCodec<bool> {
-    static bool Read(const JsonValue& v, bool& out, JsonReadContext& ctx, const FieldOptions&);
+    static bool Read(const JsonView& v, bool& out, JsonReadContext& ctx, const FieldOptions&);
     static void Write(JsonWriter& w, bool b, const FieldOptions&) { w.Bool(b); }
 };
 
 template <class I>
 struct JsonCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
-    static bool Read(const JsonValue& v, I& out, JsonReadContext& ctx, const FieldOptions& opt) {
+    static bool Read(const JsonView& v, I& out, JsonReadContext& ctx, const FieldOptions& opt) {
         I tmp{};
         if (!detail::ReadInteger(v, tmp, ctx)) return false;
         if (!detail::CheckRange(static_cast<double>(tmp), opt, ctx)) return false;
@@ -179,7 +374,17 @@ struct JsonCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I,
 
 template <class F>
 struct JsonCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
-    static bool Read(const JsonValue& v, F& out, JsonReadContext& ctx, const FieldOptions& opt);
+    static bool Read(const JsonView& v, F& out, JsonReadContext& ctx, const FieldOptions& opt) {
+        double d = 0;
+        if (!detail::ReadNumber(v, d, ctx)) return false;
+        if (std::is_same_v<F, float> && std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38) {
+            ctx.Error("number " + JsonToText(v) + " out of range");
+            return false;
+        }
+        if (!detail::CheckRange(d, opt, ctx)) return false;
+        out = static_cast<F>(d);
+        return true;
+    }
     static void Write(JsonWriter& w, F f, const FieldOptions&) {
         detail::WriteFloat(w, static_cast<double>(f), std::is_same_v<F, float>);
     }
@@ -187,7 +392,7 @@ struct JsonCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
 
 template <>
 struct JsonCodec<std::string> {
-    static bool Read(const JsonValue& v, std::string& out, JsonReadContext& ctx, const FieldOptions&);
+    static bool Read(const JsonView& v, std::string& out, JsonReadContext& ctx, const FieldOptions&);
     static void Write(JsonWriter& w, const std::string& s, const FieldOptions&) {
         w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
     }
@@ -195,16 +400,16 @@ struct JsonCodec<std::string> {
 
 template <class E>
 struct JsonCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static bool Read(const JsonValue& v, E& out, JsonReadContext& ctx, const FieldOptions& opt) {
+    static bool Read(const JsonView& v, E& out, JsonReadContext& ctx, const FieldOptions& opt) {
         long long number = 0;
         bool byName = false;
-        std::string name;
+        std::string_view name;
         if (!detail::ReadEnumNumberOrName(v, number, byName, name, ctx)) return false;
         if constexpr (NamedEnum<E>) {
             if (byName) {
                 auto e = EnumFromName<E>(name);
                 if (!e) {
-                    ctx.Error("unknown name \"" + name + "\"");
+                    ctx.Error("unknown name \"" + std::string(name) + "\"");
                     return false;
                 }
                 out = *e;
@@ -232,7 +437,7 @@ struct JsonCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class T>
 struct JsonCodec<std::vector<T>> {
-    static bool Read(const JsonValue& v, std::vector<T>& out, JsonReadContext& ctx, const FieldOptions& opt) {
+    static bool Read(const JsonView& v, std::vector<T>& out, JsonReadContext& ctx, const FieldOptions& opt) {
         if (!v.IsArray()) {
             ctx.Error("expected an array");
             return false;
@@ -240,11 +445,16 @@ struct JsonCodec<std::vector<T>> {
         std::vector<T> tmp;
         tmp.reserve(v.Size());
         bool ok = true;
-        for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
-            ctx.PushIndex(i);
-            T item{};
-            ok = ReadJson(v[i], item, ctx, opt) && ok;
-            tmp.push_back(std::move(item));
+        size_t i = 0;
+        for (JsonView element : v.Items()) {
+            ctx.PushIndex(i++);
+            if constexpr (std::is_same_v<T, bool>) {
+                bool item = false;
+                ok = ReadJson(element, item, ctx, opt) && ok;
+                tmp.push_back(item);
+            } else {
+                ok = ReadJson(element, tmp.emplace_back(), ctx, opt) && ok;  // read in place: no copy
+            }
             ctx.Pop();
         }
         if (ok) out = std::move(tmp);
@@ -259,7 +469,7 @@ struct JsonCodec<std::vector<T>> {
 
 template <class T>
 struct JsonCodec<std::map<std::string, T>> {
-    static bool Read(const JsonValue& v, std::map<std::string, T>& out, JsonReadContext& ctx,
+    static bool Read(const JsonView& v, std::map<std::string, T>& out, JsonReadContext& ctx,
                      const FieldOptions& opt) {
         if (!v.IsObject()) {
             ctx.Error("expected an object");
@@ -267,13 +477,12 @@ struct JsonCodec<std::map<std::string, T>> {
         }
         std::map<std::string, T> tmp;
         bool ok = true;
-        for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
-            std::string_view key(it->name.GetString(), it->name.GetStringLength());
-            ctx.PushMember(key);
+        for (const JsonView::Member member : v.Members()) {
+            ctx.PushMember(member.name);
             T item{};
-            ok = ReadJson(it->value, item, ctx, opt) && ok;
+            ok = ReadJson(member.value, item, ctx, opt) && ok;
             ctx.Pop();
-            tmp.emplace(std::string(key), std::move(item));
+            tmp.emplace(std::string(member.name), std::move(item));
         }
         if (ok) out = std::move(tmp);
         return ok;
@@ -290,7 +499,7 @@ struct JsonCodec<std::map<std::string, T>> {
 
 template <class T>
 struct JsonCodec<std::optional<T>> {
-    static bool Read(const JsonValue& v, std::optional<T>& out, JsonReadContext& ctx, const FieldOptions& opt) {
+    static bool Read(const JsonView& v, std::optional<T>& out, JsonReadContext& ctx, const FieldOptions& opt) {
         T tmp{};
         if (!ReadJson(v, tmp, ctx, opt)) return false;
         out = std::move(tmp);
@@ -313,7 +522,7 @@ struct RawJson {
 
 template <>
 struct JsonCodec<RawJson> {
-    static bool Read(const JsonValue& v, RawJson& out, JsonReadContext& ctx, const FieldOptions&);
+    static bool Read(const JsonView& v, RawJson& out, JsonReadContext& ctx, const FieldOptions&);
     static void Write(JsonWriter& w, const RawJson& raw, const FieldOptions&);
 };
 
@@ -323,14 +532,15 @@ namespace detail {
 
 class JsonReadVisitor {
 public:
-    JsonReadVisitor(const JsonValue& obj, JsonReadContext& ctx) : obj_(obj), ctx_(ctx) {}
+    JsonReadVisitor(const JsonView& obj, JsonReadContext& ctx)
+        : members_(obj.Members()), cursor_(members_.first), ctx_(ctx) {}
 
     template <class F>
-    void Field(std::string_view name, F& field, FieldOptions opt = {}) {
-        const JsonValue* member = Find(name);
-        if (member == nullptr || member->IsNull()) return;  // missing: keep the default
+    void Field(std::string_view name, F& field, const FieldOptions& opt = {}) {
+        const JsonView member = Find(name);
+        if (member.IsNull()) return;  // missing or null: keep the default
         ctx_.PushMember(name);
-        ok_ = ReadJson(*member, field, ctx_, opt) && ok_;
+        ok_ = ReadJson(member, field, ctx_, opt) && ok_;
         ctx_.Pop();
     }
     template <class G>
@@ -340,10 +550,20 @@ public:
     bool Ok() const { return ok_; }
 
 private:
-    const JsonValue* Find(std::string_view name);
-    const JsonValue& obj_;
+    // Members usually come in field order: the one after the last found is tried first.
+    JsonView Find(std::string_view name) {
+        if (!(cursor_ == members_.last) && SameName(cursor_.Name(), name)) return TakeCursor();
+        return Search(name);
+    }
+    JsonView TakeCursor() {
+        JsonView value = cursor_.Value();  // one named result, built in place: views are not copied
+        ++cursor_;
+        return value;
+    }
+    JsonView Search(std::string_view name);
+    JsonView::Range<JsonView::MemberIterator> members_;
+    JsonView::MemberIterator cursor_;
     JsonReadContext& ctx_;
-    rapidjson::SizeType cursor_ = 0;  // members usually come in field order: try the next one first
     bool ok_ = true;
 };
 
@@ -352,7 +572,7 @@ public:
     explicit JsonWriteVisitor(JsonWriter& w) : w_(w) {}
 
     template <class F>
-    void Field(std::string_view name, F& field, FieldOptions opt = {}) {
+    void Field(std::string_view name, F& field, const FieldOptions& opt = {}) {
         w_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
         WriteJson(w_, field, opt);
     }
@@ -372,7 +592,7 @@ private:
 
 template <Reflected T>
 struct JsonCodec<T, void> {
-    static bool Read(const JsonValue& v, T& out, JsonReadContext& ctx, const FieldOptions&) {
+    static bool Read(const JsonView& v, T& out, JsonReadContext& ctx, const FieldOptions&) {
         if (!v.IsObject()) {
             ctx.Error("expected an object");
             return false;
@@ -391,7 +611,7 @@ struct JsonCodec<T, void> {
 };
 
 template <class T>
-bool ReadJson(const JsonValue& v, T& out, JsonReadContext& ctx, const FieldOptions& opt) {
+bool ReadJson(const JsonView& v, T& out, JsonReadContext& ctx, const FieldOptions& opt) {
     return JsonCodec<T>::Read(v, out, ctx, opt);
 }
 
@@ -402,9 +622,30 @@ void WriteJson(JsonWriter& w, const T& value, const FieldOptions& opt) {
 
 // ---- entry points -------------------------------------------------------------------------------
 
+/// What ParseJson fills: simdjson's document where simdjson reads the text exactly as RapidJSON
+/// does, else RapidJSON's own. Not copyable; the views it gives out live as long as it does.
+class JsonDocument {
+public:
+    JsonDocument();
+    ~JsonDocument();
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
+    /// The root value; no value before a successful parse.
+    JsonView Root() const { return root_; }
+
+private:
+    friend bool ParseJson(std::string_view, JsonDocument&, JsonError*, int);
+    friend bool ParseJson(std::string_view, rapidjson::Document&, JsonError*, int);
+    std::unique_ptr<simdjson::dom::document> simd_;
+    std::unique_ptr<rapidjson::Document> rapid_;
+    JsonView root_;
+};
+
 /// Parses JSON text (UTF-8). Iterative, so deep nesting cannot exhaust the stack. `maxDepth` 0 = no limit.
 /// Numbers in full precision, typed as RapidJSON types them; simdjson parses first, and what it
 /// refuses (or could type differently, such as "-0") RapidJSON parses and words the error of.
+bool ParseJson(std::string_view text, JsonDocument& doc, JsonError* error = nullptr, int maxDepth = 0);
+/// The same into a RapidJSON document, for code that walks or edits the tree itself.
 bool ParseJson(std::string_view text, rapidjson::Document& doc, JsonError* error = nullptr, int maxDepth = 0);
 
 /// The member `name` of an object, matched as the reflection matches field names: exactly, or else
@@ -412,11 +653,11 @@ bool ParseJson(std::string_view text, rapidjson::Document& doc, JsonError* error
 const JsonValue* FindMember(const JsonValue& obj, std::string_view name);
 
 /// Nesting depth of a parsed value (a scalar is 0, `[]` is 1).
-int JsonDepth(const JsonValue& v);
+int JsonDepth(const JsonView& v);
 
 /// Reads `out` from a parsed value; on any error `out` is left as it was and every error is listed.
 template <class T>
-bool FromJsonValue(const JsonValue& v, T& out, JsonErrors* errors = nullptr, std::string root = "") {
+bool FromJsonValue(const JsonView& v, T& out, JsonErrors* errors = nullptr, std::string root = "") {
     JsonReadContext ctx(std::move(root));
     T tmp = out;
     bool ok = ReadJson(v, tmp, ctx) && ctx.Ok();
@@ -431,13 +672,13 @@ bool FromJsonValue(const JsonValue& v, T& out, JsonErrors* errors = nullptr, std
 /// Parses and reads `out` from JSON text; on any error `out` is left as it was.
 template <class T>
 bool FromJson(std::string_view text, T& out, JsonErrors* errors = nullptr, std::string root = "") {
-    rapidjson::Document doc;
+    JsonDocument doc;
     JsonError parseError;
     if (!ParseJson(text, doc, &parseError)) {
         if (errors) errors->push_back({root, parseError.what});
         return false;
     }
-    return FromJsonValue(doc, out, errors, std::move(root));
+    return FromJsonValue(doc.Root(), out, errors, std::move(root));
 }
 
 /// Writes a value as compact JSON text.
@@ -449,7 +690,5 @@ std::string ToJson(const T& value, const FieldOptions& opt = {}) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-/// Compact text of an already parsed value.
-std::string JsonToText(const JsonValue& v);
 
 }  // namespace base

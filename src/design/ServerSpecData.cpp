@@ -4,18 +4,15 @@
 
 namespace {
 
-const base::JsonValue* FindMemberIgnoreCase(const base::JsonValue& obj, std::string_view name) {
-    if (!obj.IsObject()) return nullptr;
-    for (auto it = obj.MemberBegin(); it != obj.MemberEnd(); ++it) {
-        if (base::detail::EqualsIgnoreCase({it->name.GetString(), it->name.GetStringLength()}, name)) {
-            return &it->value;
-        }
+base::JsonView FindMemberIgnoreCase(const base::JsonView& obj, std::string_view name) {
+    for (const base::JsonView::Member member : obj.Members()) {
+        if (base::detail::EqualsIgnoreCase(member.name, name)) return member.value;
     }
-    return nullptr;
+    return {};
 }
 
 // A row index alone is hard to find in a long table; the id is what a designer searches for.
-void AddRowIds(const base::JsonValue& doc, base::JsonErrors& errors) {
+void AddRowIds(const base::JsonView& doc, base::JsonErrors& errors) {
     for (auto& e : errors) {
         size_t open = e.where.find('[');
         size_t close = e.where.find(']', open);
@@ -24,12 +21,19 @@ void AddRowIds(const base::JsonValue& doc, base::JsonErrors& errors) {
         size_t index = 0;
         auto [p, ec] = std::from_chars(e.where.data() + open + 1, e.where.data() + close, index);
         if (ec != std::errc{} || p != e.where.data() + close) continue;
-        const base::JsonValue* rows = FindMemberIgnoreCase(doc, table);
-        if (rows == nullptr || !rows->IsArray() || index >= rows->Size()) continue;
-        const base::JsonValue* id = FindMemberIgnoreCase((*rows)[static_cast<rapidjson::SizeType>(index)], "id");
-        if (id == nullptr || !(id->IsNumber() || id->IsString())) continue;
+        const base::JsonView rows = FindMemberIgnoreCase(doc, table);
+        if (!rows.IsArray() || index >= rows.Size()) continue;
+        base::JsonView row;
+        for (base::JsonView item : rows.Items()) {
+            if (index-- == 0) {
+                row = item;
+                break;
+            }
+        }
+        const base::JsonView id = FindMemberIgnoreCase(row, "id");
+        if (!(id.IsNumber() || id.IsString())) continue;
         std::string tag = " (id ";
-        tag += base::JsonToText(*id);
+        tag += base::JsonToText(id);
         tag += ')';
         e.where.insert(close + 1, tag);
     }
@@ -37,7 +41,7 @@ void AddRowIds(const base::JsonValue& doc, base::JsonErrors& errors) {
 
 }  // namespace
 
-bool ServerSpecData::FromJsonValue(const base::JsonValue& doc, ServerSpecData& out, base::JsonErrors* errors) {
+bool ServerSpecData::FromJsonValue(const base::JsonView& doc, ServerSpecData& out, base::JsonErrors* errors) {
     base::JsonErrors found;
     if (base::FromJsonValue(doc, out, &found, "")) return true;
     AddRowIds(doc, found);
@@ -46,11 +50,11 @@ bool ServerSpecData::FromJsonValue(const base::JsonValue& doc, ServerSpecData& o
 }
 
 bool ServerSpecData::FromJson(std::string_view text, ServerSpecData& out, base::JsonErrors* errors) {
-    rapidjson::Document doc;
+    base::JsonDocument doc;
     base::JsonError parseError;
     if (!base::ParseJson(text, doc, &parseError)) {
         if (errors) errors->push_back({"", parseError.what});
         return false;
     }
-    return FromJsonValue(doc, out, errors);
+    return FromJsonValue(doc.Root(), out, errors);
 }

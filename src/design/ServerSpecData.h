@@ -55,5 +55,5 @@ struct ServerSpecData {
     /// with its table, row index, the row's id when it has one, and field: "Hero[3] (id 10004).atk".
     static bool FromJson(std::string_view text, ServerSpecData& out, base::JsonErrors* errors = nullptr);
     /// The same from an already parsed value.
-    static bool FromJsonValue(const base::JsonValue& doc, ServerSpecData& out, base::JsonErrors* errors = nullptr);
+    static bool FromJsonValue(const base::JsonView& doc, ServerSpecData& out, base::JsonErrors* errors = nullptr);
 };

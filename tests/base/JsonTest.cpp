@@ -130,6 +130,32 @@ TEST(Json, ErrorsNameTheFieldAndLeaveTheTargetUntouched) {
         EXPECT_EQ(errors[0].where, c.where) << c.json;
         EXPECT_NE(errors[0].what.find(c.what), std::string::npos) << c.json << " -> " << errors[0].what;
         EXPECT_EQ(r.id, 99) << c.json;
+        // Read from a RapidJSON document instead (what simdjson refuses is): the same errors.
+        rapidjson::Document doc;
+        if (!base::ParseJson(c.json, doc)) continue;
+        base::JsonErrors viaRapid;
+        EXPECT_FALSE(base::FromJsonValue(doc, r, &viaRapid, "Record")) << c.json;
+        ASSERT_EQ(viaRapid.size(), errors.size()) << c.json;
+        for (size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(viaRapid[i].ToString(), errors[i].ToString()) << c.json;
+    }
+}
+
+TEST(Json, RecordsReadAlikeFromEitherDocument) {
+    const char* texts[] = {
+        R"({"id":-0,"coin":-0.0,"rate":-0.0,"on":1,"kind":"3","named":4,"items":[{"LV":2},{"lv":3.0}]})",
+        R"({"id":2147483647,"coin":4294967296,"rate":1e-400,"on":false,"name":"\u00e9\n"})",
+        R"({"coin":-0.0,"rate":-0.0,"ON":true,"Name":"a","name":"b","id":5,"id":6,"items":[{"lv":99}]})",
+        R"({"coin":-4611686018427387904,"rate":3.4e38,"kind":"STONE","named":10})",
+    };
+    for (const char* text : texts) {
+        Record fromText, fromRapid;
+        base::JsonErrors textErrors, rapidErrors;
+        const bool ok = base::FromJson(text, fromText, &textErrors);
+        rapidjson::Document doc;
+        ASSERT_TRUE(base::ParseJson(text, doc)) << text;
+        EXPECT_EQ(base::FromJsonValue(doc, fromRapid, &rapidErrors), ok) << text;
+        EXPECT_EQ(textErrors.size(), rapidErrors.size()) << text;
+        EXPECT_EQ(base::ToJson(fromText), base::ToJson(fromRapid)) << text;
     }
 }
 
@@ -182,23 +208,62 @@ bool SameValue(const rapidjson::Value& a, const rapidjson::Value& b, std::string
     return true;
 }
 
-/// ParseJson against RapidJSON's own parse with the flags it always used: the same document, or
-/// the same refusal in the same words.
+/// The same through the views every reader uses: kinds, numbers to the bit, texts, members in
+/// order, and the text written back.
+bool SameView(const base::JsonView& a, const base::JsonView& b, std::string& why) {
+    const bool kinds = a.IsNull() == b.IsNull() && a.IsBool() == b.IsBool() && a.IsString() == b.IsString() &&
+                       a.IsArray() == b.IsArray() && a.IsObject() == b.IsObject() && a.IsNumber() == b.IsNumber() &&
+                       a.IsInt64() == b.IsInt64() && a.IsUint64() == b.IsUint64() && a.IsDouble() == b.IsDouble();
+    if (!kinds) return (why = "kinds differ at " + base::JsonToText(b)), false;
+    if (a.IsNumber()) {
+        const double x = a.GetDouble(), y = b.GetDouble();
+        if (std::memcmp(&x, &y, sizeof x) != 0 || (a.IsInt64() && a.GetInt64() != b.GetInt64()) ||
+            (a.IsUint64() && a.GetUint64() != b.GetUint64()))
+            return (why = "numbers differ at " + base::JsonToText(b)), false;
+    } else if (a.IsBool() && a.GetBool() != b.GetBool()) {
+        return (why = "booleans differ"), false;
+    } else if (a.IsString() && a.GetString() != b.GetString()) {
+        return (why = "texts differ"), false;
+    } else if (a.Size() != b.Size()) {
+        return (why = "sizes differ"), false;
+    }
+    auto j = b.Items().begin();
+    for (const base::JsonView item : a.Items()) {
+        if (!SameView(item, *j, why)) return false;
+        ++j;
+    }
+    auto k = b.Members().begin();
+    for (const base::JsonView::Member member : a.Members()) {
+        const base::JsonView::Member other = *k;
+        if (member.name != other.name) return (why = "names differ"), false;
+        if (!SameView(member.value, other.value, why)) return false;
+        ++k;
+    }
+    return true;
+}
+
+/// Both ParseJson forms against RapidJSON's own parse with the flags it always used: the same
+/// document (and the same compact text), or the same refusal in the same words.
 void ExpectParsesAsRapidJson(std::string_view text, const std::string& what) {
     rapidjson::Document expected;
     expected.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
     rapidjson::Document doc;
-    base::JsonError err;
+    base::JsonDocument view;
+    base::JsonError err, viewErr;
     const bool ok = base::ParseJson(text, doc, &err);
     ASSERT_EQ(ok, !expected.HasParseError()) << what;
+    ASSERT_EQ(base::ParseJson(text, view, &viewErr), ok) << what;
     if (!ok) {
         EXPECT_EQ(err.what, std::string("not JSON: ") + rapidjson::GetParseError_En(expected.GetParseError()) +
                                 " at offset " + std::to_string(expected.GetErrorOffset()))
             << what;
+        EXPECT_EQ(viewErr.what, err.what) << what;
         return;
     }
     std::string why;
     EXPECT_TRUE(SameValue(doc, expected, why)) << what << ": " << why;
+    EXPECT_TRUE(SameView(view.Root(), expected, why)) << what << ": " << why;
+    EXPECT_EQ(base::JsonToText(view.Root()), base::JsonToText(expected)) << what;
 }
 
 }  // namespace
@@ -210,6 +275,10 @@ TEST(Json, ParsesEveryTextExactlyAsRapidJsonDoes) {
                                    " -9223372036854775808]"},
         {"integers past 64 bits", "[18446744073709551616, -9223372036854775809, 123456789012345678901234567890]"},
         {"minus zero as integer and as double", "[-0, -0.0, 0.0, 0e5]"},
+        {"minus zero only as double", "[-0.0, -0e1, -0E1, -0.5, 1e-400, -1e-400]"},
+        {"minus zero at the end", "-0"},
+        {"minus zero before every delimiter", "[-0,-0 ,[-0],{\"a\":-0},-0\t,-0\r,-0\n]"},
+        {"minus zero in texts", R"(["-0", "2026-01-05", "a-0.5", "-0x"])"},
         {"doubles that need full precision",
          "[0.1, 2.2250738585072011e-308, 5e-324, 1.7976931348623157e308, 9007199254740993, 0.30000000000000004,"
          " 1.00000000000000011102230246251565404236316680908203125, 123.456e-7, 1E2]"},

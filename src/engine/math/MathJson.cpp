@@ -6,7 +6,7 @@ namespace base {
 
 namespace {
 // Reads N floats from [a, b, ...] (at least `minCount`) or from an object with the given names.
-bool ReadFloats(const JsonValue& v, float* out, const char* const* names, int count, int minCount,
+bool ReadFloats(const JsonView& v, float* out, const char* const* names, int count, int minCount,
                 JsonReadContext& ctx) {
     if (v.IsArray()) {
         int n = static_cast<int>(v.Size());
@@ -15,18 +15,19 @@ bool ReadFloats(const JsonValue& v, float* out, const char* const* names, int co
                       " numbers");
             return false;
         }
-        for (int i = 0; i < n; ++i) {
-            if (!v[static_cast<rapidjson::SizeType>(i)].IsNumber()) {
+        int i = 0;
+        for (JsonView item : v.Items()) {
+            if (!item.IsNumber()) {
                 ctx.Error("expected numbers");
                 return false;
             }
-            out[i] = static_cast<float>(v[static_cast<rapidjson::SizeType>(i)].GetDouble());
+            out[i++] = static_cast<float>(item.GetDouble());
         }
         return true;
     }
     if (v.IsObject()) {
-        for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
-            std::string_view key(it->name.GetString(), it->name.GetStringLength());
+        for (const JsonView::Member member : v.Members()) {
+            std::string_view key = member.name;
             int index = -1;
             for (int i = 0; i < count; ++i) {
                 if (detail::EqualsIgnoreCase(key, names[i])) index = i;
@@ -35,11 +36,11 @@ bool ReadFloats(const JsonValue& v, float* out, const char* const* names, int co
                 ctx.Error("unknown member \"" + std::string(key) + "\"");
                 return false;
             }
-            if (!it->value.IsNumber()) {
+            if (!member.value.IsNumber()) {
                 ctx.Error("member \"" + std::string(key) + "\" must be a number");
                 return false;
             }
-            out[index] = static_cast<float>(it->value.GetDouble());
+            out[index] = static_cast<float>(member.value.GetDouble());
         }
         return true;
     }
@@ -58,7 +59,7 @@ const char* const kRGBA[] = {"r", "g", "b", "a"};
 const char* const kRect[] = {"x", "y", "width", "height"};
 }  // namespace
 
-bool JsonCodec<engine::Vector2>::Read(const JsonValue& v, engine::Vector2& out, JsonReadContext& ctx,
+bool JsonCodec<engine::Vector2>::Read(const JsonView& v, engine::Vector2& out, JsonReadContext& ctx,
                                       const FieldOptions&) {
     float f[2] = {out.x, out.y};
     if (!ReadFloats(v, f, kXYZW, 2, 2, ctx)) return false;
@@ -70,7 +71,7 @@ void JsonCodec<engine::Vector2>::Write(JsonWriter& w, const engine::Vector2& val
     WriteFloats(w, f, 2);
 }
 
-bool JsonCodec<engine::Vector3>::Read(const JsonValue& v, engine::Vector3& out, JsonReadContext& ctx,
+bool JsonCodec<engine::Vector3>::Read(const JsonView& v, engine::Vector3& out, JsonReadContext& ctx,
                                       const FieldOptions&) {
     float f[3] = {out.x, out.y, v.IsArray() ? 0.0f : out.z};
     if (!ReadFloats(v, f, kXYZW, 3, 2, ctx)) return false;
@@ -82,7 +83,7 @@ void JsonCodec<engine::Vector3>::Write(JsonWriter& w, const engine::Vector3& val
     WriteFloats(w, f, 3);
 }
 
-bool JsonCodec<engine::Vector4>::Read(const JsonValue& v, engine::Vector4& out, JsonReadContext& ctx,
+bool JsonCodec<engine::Vector4>::Read(const JsonView& v, engine::Vector4& out, JsonReadContext& ctx,
                                       const FieldOptions&) {
     float f[4] = {out.x, out.y, out.z, out.w};
     if (!ReadFloats(v, f, kXYZW, 4, 4, ctx)) return false;
@@ -94,7 +95,7 @@ void JsonCodec<engine::Vector4>::Write(JsonWriter& w, const engine::Vector4& val
     WriteFloats(w, f, 4);
 }
 
-bool JsonCodec<engine::Quaternion>::Read(const JsonValue& v, engine::Quaternion& out, JsonReadContext& ctx,
+bool JsonCodec<engine::Quaternion>::Read(const JsonView& v, engine::Quaternion& out, JsonReadContext& ctx,
                                          const FieldOptions&) {
     float f[3] = {0, 0, 0};
     if (!ReadFloats(v, f, kXYZW, 3, 3, ctx)) return false;
@@ -107,10 +108,10 @@ void JsonCodec<engine::Quaternion>::Write(JsonWriter& w, const engine::Quaternio
     WriteFloats(w, f, 3);
 }
 
-bool JsonCodec<engine::Color>::Read(const JsonValue& v, engine::Color& out, JsonReadContext& ctx,
+bool JsonCodec<engine::Color>::Read(const JsonView& v, engine::Color& out, JsonReadContext& ctx,
                                     const FieldOptions&) {
     if (v.IsString()) {
-        auto c = engine::Color::FromHtml(std::string_view(v.GetString(), v.GetStringLength()));
+        auto c = engine::Color::FromHtml(v.GetString());
         if (!c) {
             ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
             return false;
@@ -128,7 +129,7 @@ void JsonCodec<engine::Color>::Write(JsonWriter& w, const engine::Color& value, 
     w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
-bool JsonCodec<engine::Rect>::Read(const JsonValue& v, engine::Rect& out, JsonReadContext& ctx, const FieldOptions&) {
+bool JsonCodec<engine::Rect>::Read(const JsonView& v, engine::Rect& out, JsonReadContext& ctx, const FieldOptions&) {
     float f[4] = {out.x, out.y, out.width, out.height};
     if (!ReadFloats(v, f, kRect, 4, 4, ctx)) return false;
     out = {f[0], f[1], f[2], f[3]};

@@ -14,32 +14,32 @@ namespace base {
 
 template <>
 struct JsonCodec<engine::Vector2> {
-    static bool Read(const JsonValue& v, engine::Vector2& out, JsonReadContext& ctx, const FieldOptions&);
+    static bool Read(const JsonView& v, engine::Vector2& out, JsonReadContext& ctx, const FieldOptions&);
     static void Write(JsonWriter& w, const engine::Vector2& value, const FieldOptions&);
 };
 template <>
 struct JsonCodec<engine::Vector3> {
-    static bool Read(const JsonValue& v, engine::Vector3& out, JsonReadContext& ctx, const FieldOptions&);
+    static bool Read(const JsonView& v, engine::Vector3& out, JsonReadContext& ctx, const FieldOptions&);
     static void Write(JsonWriter& w, const engine::Vector3& value, const FieldOptions&);
 };
 template <>
 struct JsonCodec<engine::Vector4> {
-    static bool Read(const JsonValue& v, engine::Vector4& out, JsonReadContext& ctx, const FieldOptions&);
+    static bool Read(const JsonView& v, engine::Vector4& out, JsonReadContext& ctx, const FieldOptions&);
     static void Write(JsonWriter& w, const engine::Vector4& value, const FieldOptions&);
 };
 template <>
 struct JsonCodec<engine::Quaternion> {
-    static bool Read(const JsonValue& v, engine::Quaternion& out, JsonReadContext& ctx, const FieldOptions&);
+    static bool Read(const JsonView& v, engine::Quaternion& out, JsonReadContext& ctx, const FieldOptions&);
     static void Write(JsonWriter& w, const engine::Quaternion& value, const FieldOptions&);
 };
 template <>
 struct JsonCodec<engine::Color> {
-    static bool Read(const JsonValue& v, engine::Color& out, JsonReadContext& ctx, const FieldOptions&);
+    static bool Read(const JsonView& v, engine::Color& out, JsonReadContext& ctx, const FieldOptions&);
     static void Write(JsonWriter& w, const engine::Color& value, const FieldOptions&);
 };
 template <>
 struct JsonCodec<engine::Rect> {
-    static bool Read(const JsonValue& v, engine::Rect& out, JsonReadContext& ctx, const FieldOptions&);
+    static bool Read(const JsonView& v, engine::Rect& out, JsonReadContext& ctx, const FieldOptions&);
     static void Write(JsonWriter& w, const engine::Rect& value, const FieldOptions&);
 };
 

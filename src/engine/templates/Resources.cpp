@@ -480,13 +480,13 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }  // namespace testing
 }  // namespace engine
 
-bool base::JsonCodec<engine::TemplateRef>::Read(const JsonValue& v, engine::TemplateRef& out, JsonReadContext& ctx,
+bool base::JsonCodec<engine::TemplateRef>::Read(const JsonView& v, engine::TemplateRef& out, JsonReadContext& ctx,
                                                 const FieldOptions&) {
     if (!v.IsString()) {
         ctx.Error("expected a template path");
         return false;
     }
-    std::string path(v.GetString(), v.GetStringLength());
+    std::string path(v.GetString());
     if (path.empty()) {
         out = {};
         return true;

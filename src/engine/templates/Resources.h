@@ -91,12 +91,12 @@ namespace base {
 
 template <class T>
 struct JsonCodec<engine::Weak<T>> {
-    static bool Read(const JsonValue& v, engine::Weak<T>& out, JsonReadContext& ctx, const FieldOptions&) {
+    static bool Read(const JsonView& v, engine::Weak<T>& out, JsonReadContext& ctx, const FieldOptions&) {
         if (!v.IsString()) {
             ctx.Error("expected a path inside the template");
             return false;
         }
-        std::string_view path(v.GetString(), v.GetStringLength());
+        std::string_view path = v.GetString();
         if (path.empty()) {
             out = nullptr;
             return true;
@@ -133,7 +133,7 @@ struct JsonCodec<engine::Weak<T>> {
 
 template <>
 struct JsonCodec<engine::TemplateRef> {
-    static bool Read(const JsonValue& v, engine::TemplateRef& out, JsonReadContext& ctx, const FieldOptions&);
+    static bool Read(const JsonView& v, engine::TemplateRef& out, JsonReadContext& ctx, const FieldOptions&);
     static void Write(JsonWriter& w, const engine::TemplateRef& value, const FieldOptions&) {
         w.String(value.path.data(), static_cast<rapidjson::SizeType>(value.path.size()));
     }

@@ -87,7 +87,7 @@ private:
 namespace base {
 template <class... Args>
 struct JsonCodec<engine::UIEvent<Args...>> {
-    static bool Read(const JsonValue& v, engine::UIEvent<Args...>& out, JsonReadContext& ctx, const FieldOptions& opt) {
+    static bool Read(const JsonView& v, engine::UIEvent<Args...>& out, JsonReadContext& ctx, const FieldOptions& opt) {
         return ReadJson(v, out.persistent, ctx, opt);
     }
     static void Write(JsonWriter& w, const engine::UIEvent<Args...>& value, const FieldOptions& opt) {

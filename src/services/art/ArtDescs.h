@@ -335,6 +335,6 @@ struct EffectFile {
 // PaintDesc accepts a bare colour text as well as an object.
 template <>
 struct base::JsonCodec<art::PaintDesc> {
-    static bool Read(const base::JsonValue& v, art::PaintDesc& out, base::JsonReadContext& ctx, const base::FieldOptions&);
+    static bool Read(const base::JsonView& v, art::PaintDesc& out, base::JsonReadContext& ctx, const base::FieldOptions&);
     static void Write(base::JsonWriter& w, const art::PaintDesc& p, const base::FieldOptions&);
 };

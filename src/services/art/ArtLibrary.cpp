@@ -18,11 +18,11 @@
 #include "services/art/VectorSprite.h"
 
 // PaintDesc: "#rrggbb" is shorthand for {"color": "#rrggbb"}.
-bool base::JsonCodec<art::PaintDesc>::Read(const base::JsonValue& v, art::PaintDesc& out, base::JsonReadContext& ctx,
+bool base::JsonCodec<art::PaintDesc>::Read(const base::JsonView& v, art::PaintDesc& out, base::JsonReadContext& ctx,
                                            const base::FieldOptions&) {
     if (v.IsString()) {
         out = {};
-        out.color.assign(v.GetString(), v.GetStringLength());
+        out.color.assign(v.GetString());
         return true;
     }
     if (!v.IsObject()) {
