@@ -272,7 +272,7 @@ LoginResult PostgresStore::Login(const std::string& authHash, const std::string&
         w.commit();
         return out;
     });
-    commits_++;
+    CountCommit(1);
     return result;
 }
 
@@ -286,36 +286,124 @@ TokenCheck PostgresStore::CheckToken(const std::string& tokenHash) {
     });
 }
 
+struct PostgresStore::SaveJob {
+    SaveJob(const Caller& c, int64_t at) : caller(c), now(at) {}
+    const Caller& caller;
+    std::vector<std::string> categories, data;  // each kind once
+    int64_t now = 0;
+    bool finished = false;
+    bool saved = false;            // false with no error: the token was superseded
+    std::exception_ptr error;
+    std::condition_variable wake;  // finished, or a group may be gathered
+};
+
 void PostgresStore::SaveData(const Caller& caller, const std::vector<DataEntry>& entries, int64_t now) {
+    auto job = std::make_shared<SaveJob>(caller, now);
     // A kind listed twice keeps its last entry, as one write after the other would; one statement
     // may write a row only once.
-    std::vector<std::string> categories, data;
     for (const auto& e : entries) {
-        auto at = std::find(categories.begin(), categories.end(), e.category);
-        if (at != categories.end()) {
-            data[static_cast<size_t>(at - categories.begin())] = e.json;
+        auto at = std::find(job->categories.begin(), job->categories.end(), e.category);
+        if (at != job->categories.end()) {
+            job->data[static_cast<size_t>(at - job->categories.begin())] = e.json;
         } else {
-            categories.push_back(e.category);
-            data.push_back(e.json);
+            job->categories.push_back(e.category);
+            job->data.push_back(e.json);
         }
     }
-    WithConnection(*this, [&](PgConnection& pc) {
-        // One statement, so one round trip and atomic by itself: the token check (locking the
-        // account row first) and every kind of the save.
-        pqxx::nontransaction w(pc.c);
-        if (entries.empty()) return RequireCurrentToken(w, pc, caller);
-        pqxx::result r = Exec(w, pc, "save_data",
-                              "WITH caller AS (SELECT a.uid FROM accounts a JOIN tokens t ON t.uid = a.uid "
-                              "  WHERE a.uid = $1 AND t.token_hash = $2 AND NOT t.superseded FOR NO KEY UPDATE OF a) "
-                              "INSERT INTO player_data(uid, category, data, updated_at) "
-                              "SELECT caller.uid, e.category, e.data, $5 "
-                              "FROM caller, unnest($3::text[], $4::text[]) AS e(category, data) "
-                              "ON CONFLICT(uid, category) DO UPDATE "
-                              "SET data = EXCLUDED.data, updated_at = EXCLUDED.updated_at",
-                              caller.uid, caller.tokenHash, ArrayLiteral(categories), ArrayLiteral(data), now);
-        if (r.affected_rows() == 0) throw TokenSuperseded();
-    });
-    commits_++;
+    // Group commit without a thread of its own: a caller that finds fewer than kCommitters groups
+    // in flight gathers every save waiting (one per account, as one statement may write a row
+    // only once) and commits them; the others wait for their group's commit.
+    std::unique_lock lock(savesMutex_);
+    saves_.push_back(job);
+    while (!job->finished) {
+        if (committing_ >= kCommitters) {
+            job->wake.wait(lock);
+            continue;
+        }
+        std::vector<std::shared_ptr<SaveJob>> group;
+        std::unordered_set<int64_t> accounts;
+        for (auto it = saves_.begin(); it != saves_.end() && group.size() < kMaxGroup;) {
+            if (accounts.insert((*it)->caller.uid).second) {
+                group.push_back(std::move(*it));
+                it = saves_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        ++committing_;
+        lock.unlock();
+        CommitSaves(group);
+        lock.lock();
+        --committing_;
+        for (auto& j : group) {
+            j->finished = true;
+            if (j != job) j->wake.notify_one();
+        }
+        // Whoever waits first gathers the next group.
+        if (!saves_.empty()) saves_.front()->wake.notify_one();
+    }
+    lock.unlock();
+    if (job->error) std::rethrow_exception(job->error);
+    if (!job->saved) throw TokenSuperseded();
+}
+
+void PostgresStore::CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& group) {
+    std::vector<std::string> uids, tokens, entryUids, categories, data, times;
+    for (const auto& j : group) {
+        uids.push_back(std::to_string(j->caller.uid));
+        tokens.push_back(j->caller.tokenHash);
+        for (size_t i = 0; i < j->categories.size(); ++i) {
+            entryUids.push_back(uids.back());
+            categories.push_back(j->categories[i]);
+            data.push_back(j->data[i]);
+            times.push_back(std::to_string(j->now));
+        }
+    }
+    bool refused = false;  // the statement itself failed (not the connection)
+    try {
+        std::unordered_set<int64_t> saved = WithConnection(*this, [&](PgConnection& pc) {
+            // One statement, so one round trip and one commit for the whole group, each save
+            // atomic by itself: every caller's token check, locking the account rows first and in
+            // one order (so two groups never wait on each other), then every kind of every save
+            // whose token holds.
+            pqxx::nontransaction w(pc.c);
+            std::unordered_set<int64_t> out;
+            pqxx::result r;
+            try {
+                r = Exec(w, pc, "save_data",
+                         "WITH caller AS (SELECT a.uid FROM accounts a "
+                         "  JOIN unnest($1::bigint[], $2::text[]) AS c(uid, token) ON c.uid = a.uid "
+                         "  JOIN tokens t ON t.uid = a.uid AND t.token_hash = c.token "
+                         "  WHERE NOT t.superseded ORDER BY a.uid FOR NO KEY UPDATE OF a), "
+                         "saved AS (INSERT INTO player_data(uid, category, data, updated_at) "
+                         "  SELECT e.uid, e.category, e.data, e.at "
+                         "  FROM unnest($3::bigint[], $4::text[], $5::text[], $6::bigint[]) AS e(uid, category, data, at) "
+                         "  WHERE e.uid IN (SELECT uid FROM caller) "
+                         "  ON CONFLICT(uid, category) DO UPDATE "
+                         "  SET data = EXCLUDED.data, updated_at = EXCLUDED.updated_at) "
+                         "SELECT uid FROM caller",
+                         ArrayLiteral(uids), ArrayLiteral(tokens), ArrayLiteral(entryUids), ArrayLiteral(categories),
+                         ArrayLiteral(data), ArrayLiteral(times));
+            } catch (const pqxx::sql_error&) {
+                if (group.size() == 1) throw;
+                refused = true;
+                return out;
+            }
+            for (const auto& row : r) out.insert(row[0].as<int64_t>());
+            return out;
+        });
+        if (!refused) {
+            CountCommit(group.size());
+            for (const auto& j : group) j->saved = saved.count(j->caller.uid) != 0;
+            return;
+        }
+    } catch (...) {
+        for (const auto& j : group) j->error = std::current_exception();
+        return;
+    }
+    // Something in one save made the database refuse the statement: each runs alone, so only
+    // that one fails.
+    for (const auto& j : group) CommitSaves({j});
 }
 
 Lobby PostgresStore::LoadLobby(int64_t uid) {
@@ -369,7 +457,7 @@ NicknameOutcome PostgresStore::SetNickname(const Caller& caller, const std::stri
         w.commit();
         return NicknameOutcome::Ok;
     });
-    commits_++;
+    CountCommit(1);
     return outcome;
 }
 
@@ -389,7 +477,7 @@ CouponResult PostgresStore::UseCoupon(const Caller& caller, const std::string& c
         w.commit();
         return CouponResult{CouponOutcome::Ok, found[0][0].as<std::string>()};
     });
-    commits_++;
+    CountCommit(1);
     return result;
 }
 
@@ -427,7 +515,7 @@ RankingResult PostgresStore::SubmitRanking(const Caller& caller, const std::stri
         }
         w.commit();
     });
-    commits_++;
+    CountCommit(1);
     // The table and the rank are read after the write committed, so the account row is not held
     // while they are counted.
     return WithConnection(*this, [&](PgConnection& pc) {
@@ -497,7 +585,8 @@ StoreStats PostgresStore::Stats() {
     StoreStats stats;
     stats.poolInUse = open_ - static_cast<int>(idle_.size());
     stats.poolSize = capacity_;
-    stats.groupCommits = stats.groupedWrites = commits_;
+    stats.groupCommits = commits_;
+    stats.groupedWrites = committedWrites_;
     return stats;
 }
 

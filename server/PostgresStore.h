@@ -1,10 +1,12 @@
 // PostgreSQL backend through libpqxx: a small pool of connections, one transaction per call. Row
 // locks (not process memory) order concurrent logins and writes, so several server processes can
-// share one database.
+// share one database. Saves waiting at the same time are committed together in one statement
+// (group commit); each caller is answered only after that commit.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,6 +46,11 @@ public:
 
     class Lease;
 
+    /// Saves committed together in one statement at most.
+    static constexpr size_t kMaxGroup = 256;
+    /// Groups of saves in flight at once: while one waits for its commit, the next is gathered.
+    static constexpr int kCommitters = 4;
+
 private:
     friend class Lease;
     std::unique_ptr<PgConnection> Acquire();
@@ -54,8 +61,15 @@ public:
     void DropIdle();
 
 private:
+    struct SaveJob;
+    /// Runs `group` (distinct accounts) as one statement and records each save's outcome.
+    void CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& group);
     void SetSetting(const std::string& name, const std::string& value);
     void Migrate();
+    void CountCommit(uint64_t writes) {
+        ++commits_;
+        committedWrites_ += writes;
+    }
 
     std::string url_;
     std::mutex mutex_;
@@ -63,7 +77,11 @@ private:
     std::vector<std::unique_ptr<PgConnection>> idle_;
     int capacity_;  // connections that may exist at once
     int open_ = 0;  // connections handed out or idle
-    std::atomic<uint64_t> commits_{0};
+    std::atomic<uint64_t> commits_{0}, committedWrites_{0};
+
+    std::mutex savesMutex_;
+    std::deque<std::shared_ptr<SaveJob>> saves_;  // waiting for a group
+    int committing_ = 0;                          // groups in flight
 };
 
 }  // namespace server

@@ -588,6 +588,50 @@ TEST_P(ApiTest, ConcurrentLoginsAndSavesOfOneAccountStayConsistent) {
     EXPECT_EQ(accepted + superseded, 120);
 }
 
+TEST_P(ApiTest, SavesCommittedTogetherKeepEachOutcomeApart) {
+    // Many accounts save at once (so saves share commits), one account twice at a time, and one
+    // account's token is superseded before it saves: that save alone is refused, every other is
+    // stored, and each account ends with its own last save.
+    constexpr int kAccounts = 12, kSaves = 15;
+    std::vector<std::string> tokens;
+    for (int a = 0; a < kAccounts; ++a) tokens.push_back(client_->Login("guest-" + std::to_string(a), "dev"));
+    const std::string stale = tokens[0];
+    tokens[0] = client_->Login("guest-0", "other-dev");
+    std::atomic<int> failed{0}, staleAnswers{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kAccounts + 2; ++t) {
+        threads.emplace_back([&, t] {
+            ApiClient c(server_->port);
+            const int account = t < kAccounts ? t : 1;  // two threads share account 1
+            for (int i = 0; i < kSaves; ++i) {
+                const std::string coin = std::to_string(t < kAccounts ? i : 1000 + i);
+                if (c.Post("users/data/save", SaveBody(Entry("user", R"({"coin":)" + coin + "}") + "," +
+                                                        Entry("heroes", R"([{"id":)" + coin + "}]")),
+                           tokens[static_cast<size_t>(account)])
+                        .Code() != 200) {
+                    ++failed;
+                }
+                if (t == kAccounts + 1 && c.Post("users/data/save", SaveBody(Entry("user", "{}")), stale).Code() == 70000) {
+                    ++staleAnswers;
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(staleAnswers, kSaves);
+    const std::string last = std::to_string(kSaves - 1);
+    EXPECT_EQ(LobbyData(tokens[0]), R"({"heroes":[{"id":)" + last + R"(}],"user":{"coin":)" + last + "}}");
+    for (int a = 2; a < kAccounts; ++a) {
+        EXPECT_EQ(LobbyData(tokens[static_cast<size_t>(a)]),
+                  R"({"heroes":[{"id":)" + last + R"(}],"user":{"coin":)" + last + "}}");
+    }
+    // Account 1's kinds come from one save, whichever came last.
+    rapidjson::Document shared;
+    shared.Parse(LobbyData(tokens[1]).c_str());
+    EXPECT_EQ(shared["heroes"][0]["id"].GetInt(), shared["user"]["coin"].GetInt());
+}
+
 TEST_P(ApiTest, MigrationsRunOnceAndANewerSchemaIsRefused) {
     EXPECT_EQ(store_->SchemaVersion(), 1);
     client_->Login("guest-A", "dev");
