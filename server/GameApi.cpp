@@ -76,6 +76,26 @@ StageRankingData ToRankingData(const RankingRow& row) {
     return out;
 }
 
+/// The entries of a save body; an answer when the body is refused.
+std::optional<ApiReply> ReadSave(std::string_view body, std::vector<DataEntry>& entries) {
+    SaveDataListRequest req;
+    ApiReply error;
+    if (!ReadBody(body, req, error)) return error;
+    if (req.data_list.size() > GameApi::kMaxSaveEntries) {
+        return GameApi::Error(400, "data_list holds more than " + std::to_string(GameApi::kMaxSaveEntries) + " entries");
+    }
+    for (auto& e : req.data_list) {
+        const DataKind* kind = FindDataKind(e.category);
+        if (kind == nullptr) return GameApi::Error(400, "unknown category \"" + e.category + "\"");
+        if (!HasShape(e.data, kind->shape)) {
+            return GameApi::Error(400, "data of category \"" + e.category + "\" must be " +
+                                           (kind->shape == DataShape::Object ? "an object" : "an array of objects"));
+        }
+        entries.push_back({e.category, std::move(e.data.text)});
+    }
+    return std::nullopt;
+}
+
 bool IsTokenText(std::string_view t) {
     if (t.size() != 64) return false;
     for (char c : t) {
@@ -170,8 +190,15 @@ ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization
     Caller caller{0, Sha256Hex(tokenText)};
     // The lobby comes with the token check, in one round trip where the store can.
     TokenLobby checked;
+    // A save comes with its token check too, once its body is known to be sound; a refused body
+    // is answered after the token check, as every other request.
+    std::optional<ApiReply> saveError;
     if (path == "users/lobby") {
         checked = store_.LoadLobbyByToken(caller.tokenHash);
+    } else if (path == "users/data/save") {
+        std::vector<DataEntry> entries;
+        saveError = ReadSave(body, entries);
+        checked.check = saveError ? store_.CheckToken(caller.tokenHash) : store_.SaveData(caller.tokenHash, entries, now);
     } else {
         checked.check = store_.CheckToken(caller.tokenHash);
     }
@@ -192,22 +219,7 @@ ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization
         return Ok(std::move(info), caller.uid);
     }
     if (path == "users/data/save") {
-        SaveDataListRequest req;
-        if (!ReadBody(body, req, error)) return error;
-        if (req.data_list.size() > kMaxSaveEntries) {
-            return Error(400, "data_list holds more than " + std::to_string(kMaxSaveEntries) + " entries");
-        }
-        std::vector<DataEntry> entries;
-        for (auto& e : req.data_list) {
-            const DataKind* kind = FindDataKind(e.category);
-            if (kind == nullptr) return Error(400, "unknown category \"" + e.category + "\"");
-            if (!HasShape(e.data, kind->shape)) {
-                return Error(400, "data of category \"" + e.category + "\" must be " +
-                                      (kind->shape == DataShape::Object ? "an object" : "an array of objects"));
-            }
-            entries.push_back({e.category, std::move(e.data.text)});
-        }
-        store_.SaveData(caller, entries, now);
+        if (saveError) return *saveError;
         return Answer(ResultCode::NORMAL, "", caller.uid);
     }
     if (path == "users/nickname/save") {

@@ -287,32 +287,21 @@ TokenCheck PostgresStore::CheckToken(const std::string& tokenHash) {
 }
 
 struct PostgresStore::SaveJob {
-    SaveJob(const Caller& c, int64_t at) : caller(c), now(at) {}
-    const Caller& caller;
-    std::vector<std::string> categories, data;  // each kind once
-    int64_t now = 0;
+    SaveJob(const std::string& token, const std::vector<DataEntry>& e, int64_t at)
+        : tokenHash(token), entries(e), now(at) {}
+    const std::string& tokenHash;
+    const std::vector<DataEntry>& entries;
+    int64_t now;
     bool finished = false;
-    bool saved = false;            // false with no error: the token was superseded
+    TokenCheck check;
     std::exception_ptr error;
     std::condition_variable wake;  // finished, or a group may be gathered
 };
 
-void PostgresStore::SaveData(const Caller& caller, const std::vector<DataEntry>& entries, int64_t now) {
-    auto job = std::make_shared<SaveJob>(caller, now);
-    // A kind listed twice keeps its last entry, as one write after the other would; one statement
-    // may write a row only once.
-    for (const auto& e : entries) {
-        auto at = std::find(job->categories.begin(), job->categories.end(), e.category);
-        if (at != job->categories.end()) {
-            job->data[static_cast<size_t>(at - job->categories.begin())] = e.json;
-        } else {
-            job->categories.push_back(e.category);
-            job->data.push_back(e.json);
-        }
-    }
+TokenCheck PostgresStore::SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) {
+    auto job = std::make_shared<SaveJob>(tokenHash, entries, now);
     // Group commit without a thread of its own: a caller that finds fewer than kCommitters groups
-    // in flight gathers every save waiting (one per account, as one statement may write a row
-    // only once) and commits them; the others wait for their group's commit.
+    // in flight takes every save waiting and commits them; the others wait for their group's commit.
     std::unique_lock lock(savesMutex_);
     saves_.push_back(job);
     while (!job->finished) {
@@ -321,14 +310,9 @@ void PostgresStore::SaveData(const Caller& caller, const std::vector<DataEntry>&
             continue;
         }
         std::vector<std::shared_ptr<SaveJob>> group;
-        std::unordered_set<int64_t> accounts;
-        for (auto it = saves_.begin(); it != saves_.end() && group.size() < kMaxGroup;) {
-            if (accounts.insert((*it)->caller.uid).second) {
-                group.push_back(std::move(*it));
-                it = saves_.erase(it);
-            } else {
-                ++it;
-            }
+        while (!saves_.empty() && group.size() < kMaxGroup) {
+            group.push_back(std::move(saves_.front()));
+            saves_.pop_front();
         }
         ++committing_;
         lock.unlock();
@@ -344,57 +328,60 @@ void PostgresStore::SaveData(const Caller& caller, const std::vector<DataEntry>&
     }
     lock.unlock();
     if (job->error) std::rethrow_exception(job->error);
-    if (!job->saved) throw TokenSuperseded();
+    return job->check;
 }
 
 void PostgresStore::CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& group) {
-    std::vector<std::string> uids, tokens, entryUids, categories, data, times;
-    for (const auto& j : group) {
-        uids.push_back(std::to_string(j->caller.uid));
-        tokens.push_back(j->caller.tokenHash);
-        for (size_t i = 0; i < j->categories.size(); ++i) {
-            entryUids.push_back(uids.back());
-            categories.push_back(j->categories[i]);
-            data.push_back(j->data[i]);
-            times.push_back(std::to_string(j->now));
+    std::vector<std::string> tokens, owners, categories, data, times;
+    for (size_t n = 0; n < group.size(); ++n) {
+        tokens.push_back(group[n]->tokenHash);
+        for (const auto& e : group[n]->entries) {
+            owners.push_back(std::to_string(n + 1));
+            categories.push_back(e.category);
+            data.push_back(e.json);
+            times.push_back(std::to_string(group[n]->now));
         }
     }
     bool refused = false;  // the statement itself failed (not the connection)
     try {
-        std::unordered_set<int64_t> saved = WithConnection(*this, [&](PgConnection& pc) {
+        pqxx::result r = WithConnection(*this, [&](PgConnection& pc) {
             // One statement, so one round trip and one commit for the whole group, each save
-            // atomic by itself: every caller's token check, locking the account rows first and in
+            // atomic by itself: every save's token check, the account rows locked first and in
             // one order (so two groups never wait on each other), then every kind of every save
-            // whose token holds.
+            // whose token holds. Where an account saves twice in the group, or a save lists a
+            // kind twice, the later entry of a kind wins, as one write after the other would
+            // (and one statement may write a row only once).
             pqxx::nontransaction w(pc.c);
-            std::unordered_set<int64_t> out;
-            pqxx::result r;
             try {
-                r = Exec(w, pc, "save_data",
-                         "WITH caller AS (SELECT a.uid FROM accounts a "
-                         "  JOIN unnest($1::bigint[], $2::text[]) AS c(uid, token) ON c.uid = a.uid "
-                         "  JOIN tokens t ON t.uid = a.uid AND t.token_hash = c.token "
-                         "  WHERE NOT t.superseded ORDER BY a.uid FOR NO KEY UPDATE OF a), "
-                         "saved AS (INSERT INTO player_data(uid, category, data, updated_at) "
-                         "  SELECT e.uid, e.category, e.data, e.at "
-                         "  FROM unnest($3::bigint[], $4::text[], $5::text[], $6::bigint[]) AS e(uid, category, data, at) "
-                         "  WHERE e.uid IN (SELECT uid FROM caller) "
-                         "  ON CONFLICT(uid, category) DO UPDATE "
-                         "  SET data = EXCLUDED.data, updated_at = EXCLUDED.updated_at) "
-                         "SELECT uid FROM caller",
-                         ArrayLiteral(uids), ArrayLiteral(tokens), ArrayLiteral(entryUids), ArrayLiteral(categories),
-                         ArrayLiteral(data), ArrayLiteral(times));
+                return Exec(w, pc, "save_data",
+                            "WITH job AS (SELECT j.token, j.n FROM unnest($1::text[]) WITH ORDINALITY AS j(token, n)), "
+                            "checked AS (SELECT j.n, t.uid, t.superseded FROM job j "
+                            "  JOIN tokens t ON t.token_hash = j.token), "
+                            "caller AS (SELECT c.n, a.uid FROM checked c JOIN accounts a ON a.uid = c.uid "
+                            "  WHERE NOT c.superseded ORDER BY a.uid FOR NO KEY UPDATE OF a), "
+                            "saved AS (INSERT INTO player_data(uid, category, data, updated_at) "
+                            "  SELECT DISTINCT ON (caller.uid, e.category) caller.uid, e.category, e.data, e.at "
+                            "  FROM unnest($2::bigint[], $3::text[], $4::text[], $5::bigint[]) "
+                            "    WITH ORDINALITY AS e(n, category, data, at, i) "
+                            "  JOIN caller ON caller.n = e.n "
+                            "  ORDER BY caller.uid, e.category, e.i DESC "
+                            "  ON CONFLICT(uid, category) DO UPDATE "
+                            "  SET data = EXCLUDED.data, updated_at = EXCLUDED.updated_at) "
+                            "SELECT n, uid, superseded FROM checked",
+                            ArrayLiteral(tokens), ArrayLiteral(owners), ArrayLiteral(categories), ArrayLiteral(data),
+                            ArrayLiteral(times));
             } catch (const pqxx::sql_error&) {
                 if (group.size() == 1) throw;
                 refused = true;
-                return out;
+                return pqxx::result();
             }
-            for (const auto& row : r) out.insert(row[0].as<int64_t>());
-            return out;
         });
         if (!refused) {
             CountCommit(group.size());
-            for (const auto& j : group) j->saved = saved.count(j->caller.uid) != 0;
+            for (const auto& row : r) {
+                group[row[0].as<size_t>() - 1]->check = {row[2].as<bool>() ? TokenState::Superseded : TokenState::Valid,
+                                                         row[1].as<int64_t>()};
+            }
             return;
         }
     } catch (...) {

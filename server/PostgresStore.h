@@ -27,7 +27,7 @@ public:
     LoginResult Login(const std::string& authHash, const std::string& platform, const std::string& deviceHash,
                       const std::string& tokenHash, int64_t now) override;
     TokenCheck CheckToken(const std::string& tokenHash) override;
-    void SaveData(const Caller& caller, const std::vector<DataEntry>& entries, int64_t now) override;
+    TokenCheck SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) override;
     Lobby LoadLobby(int64_t uid) override;
     TokenLobby LoadLobbyByToken(const std::string& tokenHash) override;
     NicknameOutcome SetNickname(const Caller& caller, const std::string& nickname, const std::string& key) override;
@@ -62,7 +62,7 @@ public:
 
 private:
     struct SaveJob;
-    /// Runs `group` (distinct accounts) as one statement and records each save's outcome.
+    /// Runs `group` as one statement and records each save's outcome.
     void CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& group);
     void SetSetting(const std::string& name, const std::string& value);
     void Migrate();

@@ -476,17 +476,26 @@ TokenCheck SqliteStore::CheckToken(const std::string& tokenHash) {
     return {s.Int(1) != 0 ? TokenState::Superseded : TokenState::Valid, s.Int(0)};
 }
 
-void SqliteStore::SaveData(const Caller& caller, const std::vector<DataEntry>& entries, int64_t now) {
+TokenCheck SqliteStore::SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) {
+    TokenCheck check;
     Write([&](SqliteConnection& db, AfterCommit&) {
-        RequireCurrentToken(db, caller);
+        {
+            Stmt token(db, "SELECT uid, superseded FROM tokens WHERE token_hash = ?1");
+            token.Bind(1, tokenHash);
+            check = {};
+            if (!token.Step()) return;
+            check = {token.Int(1) != 0 ? TokenState::Superseded : TokenState::Valid, token.Int(0)};
+            if (check.state != TokenState::Valid) return;
+        }
         Stmt put(db,
                  "INSERT INTO player_data(uid, category, data, updated_at) VALUES(?1, ?2, ?3, ?4) "
                  "ON CONFLICT(uid, category) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at");
         for (const auto& e : entries) {
             put.Reset();
-            put.Bind(1, caller.uid).Bind(2, e.category).Bind(3, e.json).Bind(4, now).Run();
+            put.Bind(1, check.uid).Bind(2, e.category).Bind(3, e.json).Bind(4, now).Run();
         }
     });
+    return check;
 }
 
 Lobby SqliteStore::LoadLobby(int64_t uid) {

@@ -33,7 +33,7 @@ public:
     LoginResult Login(const std::string& authHash, const std::string& platform, const std::string& deviceHash,
                       const std::string& tokenHash, int64_t now) override;
     TokenCheck CheckToken(const std::string& tokenHash) override;
-    void SaveData(const Caller& caller, const std::vector<DataEntry>& entries, int64_t now) override;
+    TokenCheck SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) override;
     Lobby LoadLobby(int64_t uid) override;
     NicknameOutcome SetNickname(const Caller& caller, const std::string& nickname, const std::string& key) override;
     CouponResult UseCoupon(const Caller& caller, const std::string& code, int64_t now) override;

@@ -116,8 +116,9 @@ public:
                               const std::string& deviceHash, const std::string& tokenHash, int64_t now) = 0;
     virtual TokenCheck CheckToken(const std::string& tokenHash) = 0;
 
-    /// Stores every entry or none.
-    virtual void SaveData(const Caller& caller, const std::vector<DataEntry>& entries, int64_t now) = 0;
+    /// Checks the token and, when it is valid, stores every entry for its account, in one write:
+    /// every entry or none. The answer says which account was written (Valid) or why none was.
+    virtual TokenCheck SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) = 0;
     virtual Lobby LoadLobby(int64_t uid) = 0;
     /// CheckToken, then LoadLobby for a valid token; a backend may answer both in one round trip.
     virtual TokenLobby LoadLobbyByToken(const std::string& tokenHash) {
