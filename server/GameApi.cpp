@@ -49,15 +49,31 @@ bool ReadBody(std::string_view body, T& out, ApiReply& error) {
     return true;
 }
 
-/// The JSON type of compact JSON text, from its first character.
+/// The JSON type of compact JSON text (as the JSON writer makes it, so valid and without
+/// spaces), from its characters: an object, or an array whose every item is an object.
 bool HasShape(const base::RawJson& data, DataShape shape) {
-    if (data.text.empty()) return false;
-    if (shape == DataShape::Object) return data.text.front() == '{';
-    if (data.text.front() != '[') return false;
-    rapidjson::Document doc;
-    if (!base::ParseJson(data.text, doc)) return false;
-    for (const auto& item : doc.GetArray()) {
-        if (!item.IsObject()) return false;
+    const std::string& t = data.text;
+    if (t.empty()) return false;
+    if (shape == DataShape::Object) return t.front() == '{';
+    if (t.front() != '[') return false;
+    // Every item at depth 1 must open with '{'; strings are skipped whole, escapes included.
+    int depth = 0;
+    bool itemStart = false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (itemStart && c != ']' && c != '{') return false;
+        itemStart = false;
+        if (c == '"') {
+            for (++i; i < t.size() && t[i] != '"'; ++i) {
+                if (t[i] == '\\') ++i;
+            }
+        } else if (c == '[' || c == '{') {
+            if (++depth == 1) itemStart = true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        } else if (c == ',' && depth == 1) {
+            itemStart = true;
+        }
     }
     return true;
 }

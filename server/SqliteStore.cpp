@@ -498,20 +498,44 @@ TokenCheck SqliteStore::SaveData(const std::string& tokenHash, const std::vector
     return check;
 }
 
+namespace {
+
+/// Inside a read transaction.
+Lobby ReadLobby(SqliteConnection& db, int64_t uid) {
+    Lobby lobby;
+    lobby.nickname = NicknameOf(db, uid);
+    Stmt s(db, "SELECT category, data FROM player_data WHERE uid = ?1 ORDER BY category");
+    s.Bind(1, uid);
+    while (s.Step()) lobby.data.push_back({s.Text(0), s.Text(1)});
+    return lobby;
+}
+
+}  // namespace
+
 Lobby SqliteStore::LoadLobby(int64_t uid) {
     Reader reader(*this);
     SqliteConnection& db = *reader;
     // One read transaction, so the nickname and the data come from the same commit.
     Stmt(db, "BEGIN").Run();
-    Lobby lobby;
-    lobby.nickname = NicknameOf(db, uid);
-    {
-        Stmt s(db, "SELECT category, data FROM player_data WHERE uid = ?1 ORDER BY category");
-        s.Bind(1, uid);
-        while (s.Step()) lobby.data.push_back({s.Text(0), s.Text(1)});
-    }
+    Lobby lobby = ReadLobby(db, uid);
     Stmt(db, "COMMIT").Run();
     return lobby;
+}
+
+TokenLobby SqliteStore::LoadLobbyByToken(const std::string& tokenHash) {
+    Reader reader(*this);
+    SqliteConnection& db = *reader;
+    // The token and the lobby from the same commit, on one borrowed connection.
+    Stmt(db, "BEGIN").Run();
+    TokenLobby out;
+    {
+        Stmt s(db, "SELECT uid, superseded FROM tokens WHERE token_hash = ?1");
+        s.Bind(1, tokenHash);
+        if (s.Step()) out.check = {s.Int(1) != 0 ? TokenState::Superseded : TokenState::Valid, s.Int(0)};
+    }
+    if (out.check.state == TokenState::Valid) out.lobby = ReadLobby(db, out.check.uid);
+    Stmt(db, "COMMIT").Run();
+    return out;
 }
 
 NicknameOutcome SqliteStore::SetNickname(const Caller& caller, const std::string& nickname, const std::string& key) {

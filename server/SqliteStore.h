@@ -35,6 +35,7 @@ public:
     TokenCheck CheckToken(const std::string& tokenHash) override;
     TokenCheck SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) override;
     Lobby LoadLobby(int64_t uid) override;
+    TokenLobby LoadLobbyByToken(const std::string& tokenHash) override;
     NicknameOutcome SetNickname(const Caller& caller, const std::string& nickname, const std::string& key) override;
     CouponResult UseCoupon(const Caller& caller, const std::string& code, int64_t now) override;
     void AddCoupon(const Coupon& coupon) override;

@@ -240,6 +240,9 @@ TEST_P(ApiTest, SaveRefusesBadRequestsAndStoresNothing) {
         {"user as array", SaveBody(good + "," + Entry("user", "[]")), 400},
         {"heroes as object", SaveBody(good + "," + Entry("heroes", "{}")), 400},
         {"hero list holding a number", SaveBody(good + "," + Entry("heroes", "[{},3]")), 400},
+        {"hero list holding a list", SaveBody(good + "," + Entry("heroes", "[[{}]]")), 400},
+        {"hero list holding a string after a tricky one",
+         SaveBody(good + "," + Entry("heroes", R"([{"a":"],\"["},"{}"])")), 400},
         {"time as string", SaveBody(good + "," + Entry("time", "\"x\"")), 400},
         {"data missing", SaveBody(good + R"(,{"category":"time"})"), 400},
         {"data null", SaveBody(good + "," + Entry("time", "null")), 400},
@@ -261,6 +264,9 @@ TEST_P(ApiTest, SaveRefusesBadRequestsAndStoresNothing) {
     std::string eleven = good;
     for (int i = 0; i < 10; ++i) eleven += "," + Entry("time", "{}");
     EXPECT_EQ(client_->Post("users/data/save", SaveBody(eleven), token).Code(), 200);
+    const std::string tricky = R"([{"a":"\",[,"},{"b":[1,{"c":"]"}]},{}])";
+    EXPECT_EQ(client_->Post("users/data/save", SaveBody(Entry("heroes", tricky)), token).Code(), 200);
+    EXPECT_EQ(Text(Lobby(token).Data()["UserData"]["heroes"]), tricky);
 }
 
 TEST_P(ApiTest, TheTokenDecidesWhoseDataIsTouched) {
