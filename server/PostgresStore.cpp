@@ -67,6 +67,18 @@ const std::vector<const char*> kMigrations = {
         name TEXT PRIMARY KEY,
         value TEXT NOT NULL);
     )sql",
+    // Every change of a ranked row (score 0: removed), in commit order: the writes of one key
+    // append while holding one lock. Servers keep each key's order in memory and catch up on
+    // what was appended since their last look.
+    R"sql(
+    CREATE TABLE ranking_log(
+        id BIGSERIAL PRIMARY KEY,
+        key TEXT NOT NULL,
+        uid BIGINT NOT NULL,
+        score BIGINT NOT NULL,
+        reached_seq BIGINT NOT NULL);
+    CREATE INDEX ranking_log_key ON ranking_log(key, id);
+    )sql",
 };
 
 constexpr int kTokensKept = 16;
@@ -74,6 +86,8 @@ constexpr int kTokensKept = 16;
 constexpr int64_t kMigrationLock = 0x5641524e;
 // A caller waits at most this long for a pooled connection, then gets a storage error.
 constexpr auto kPoolWait = std::chrono::seconds(5);
+// The ranking log keeps about this many changes per key; a server further behind reloads.
+constexpr int64_t kRankLogKept = 65536;
 
 /// Runs a statement prepared once per connection under `name`.
 template <class... A>
@@ -481,30 +495,46 @@ void PostgresStore::AddCoupon(const Coupon& coupon) {
 
 RankingResult PostgresStore::SubmitRanking(const Caller& caller, const std::string& key, int64_t score,
                                            const std::string& dataJson, int limit) {
+    const bool prune = ++rankWrites_ % 1024 == 0;
     WithConnection(*this, [&](PgConnection& pc) {
         pqxx::work w(pc.c);
         RequireCurrentToken(w, pc, caller);
+        auto logged = [&](int64_t seq) {
+            // After the account row: every ranking write takes the two locks in this order.
+            Exec(w, pc, "rank_lock", "SELECT pg_advisory_xact_lock(hashtextextended('rankings:' || $1, 0))", key);
+            Exec(w, pc, "rank_log", "INSERT INTO ranking_log(key, uid, score, reached_seq) VALUES($1, $2, $3, $4)", key,
+                 caller.uid, seq < 0 ? int64_t{0} : score, seq < 0 ? int64_t{0} : seq);
+        };
         if (score <= 0) {
-            Exec(w, pc, "rank_drop", "DELETE FROM rankings WHERE key = $1 AND uid = $2", key, caller.uid);
+            pqxx::result gone = Exec(w, pc, "rank_drop", "DELETE FROM rankings WHERE key = $1 AND uid = $2", key, caller.uid);
+            if (gone.affected_rows() != 0) logged(-1);
         } else {
             pqxx::result same = Exec(w, pc, "rank_same",
                                      "UPDATE rankings SET data = $3 WHERE key = $1 AND uid = $2 AND score = $4", key,
                                      caller.uid, dataJson, score);
             if (same.affected_rows() == 0) {
                 // A new score counts as reached now: it goes behind everyone already holding it.
-                Exec(w, pc, "rank_put",
-                     "INSERT INTO rankings(key, uid, score, data, reached_seq) "
-                     "VALUES($1, $2, $3, $4, nextval('ranking_seq')) "
-                     "ON CONFLICT(key, uid) DO UPDATE SET score = EXCLUDED.score, data = EXCLUDED.data, "
-                     "reached_seq = EXCLUDED.reached_seq",
-                     key, caller.uid, score, dataJson);
+                pqxx::result put = Exec(w, pc, "rank_put",
+                                        "INSERT INTO rankings(key, uid, score, data, reached_seq) "
+                                        "VALUES($1, $2, $3, $4, nextval('ranking_seq')) "
+                                        "ON CONFLICT(key, uid) DO UPDATE SET score = EXCLUDED.score, "
+                                        "data = EXCLUDED.data, reached_seq = EXCLUDED.reached_seq "
+                                        "RETURNING reached_seq",
+                                        key, caller.uid, score, dataJson);
+                logged(put[0][0].as<int64_t>());
             }
+        }
+        if (prune) {
+            Exec(w, pc, "rank_prune",
+                 "DELETE FROM ranking_log WHERE key = $1 AND id < "
+                 "(SELECT MAX(id) FROM ranking_log WHERE key = $1) - $2",
+                 key, kRankLogKept);
         }
         w.commit();
     });
     CountCommit(1);
     // The table and the rank are read after the write committed, so the account row is not held
-    // while they are counted.
+    // while they are read; the rank comes from the order in memory, brought up to date first.
     return WithConnection(*this, [&](PgConnection& pc) {
         pqxx::read_transaction w(pc.c);
         RankingResult result;
@@ -520,21 +550,59 @@ RankingResult PostgresStore::SubmitRanking(const Caller& caller, const std::stri
         }
         result.mine.uid = caller.uid;
         result.mine.nickname = NicknameOf(w, pc, caller.uid);
-        pqxx::result mine = Exec(w, pc, "rank_mine",
-                                 "SELECT r.score, r.data, 1 + (SELECT COUNT(*) FROM rankings o WHERE o.key = r.key AND "
-                                 "(o.score > r.score OR (o.score = r.score AND o.reached_seq < r.reached_seq))) "
-                                 "FROM rankings r WHERE r.key = $1 AND r.uid = $2",
+        pqxx::result mine = Exec(w, pc, "rank_mine", "SELECT score, data FROM rankings WHERE key = $1 AND uid = $2",
                                  key, caller.uid);
         if (!mine.empty()) {
             result.mine.score = mine[0][0].as<int64_t>();
             result.mine.dataJson = mine[0][1].as<std::string>();
-            result.mine.rank = mine[0][2].as<int64_t>();
+            result.mine.rank = RankOf(w, pc, key, caller.uid);
         } else {
             result.mine.score = score > 0 ? score : 0;
             result.mine.dataJson = dataJson;
         }
         return result;
     });
+}
+
+int64_t PostgresStore::RankOf(pqxx::transaction_base& w, PgConnection& pc, const std::string& key, int64_t uid) {
+    std::lock_guard lock(ranksMutex_);
+    RankCache& cache = ranks_[key];
+    if (cache.loaded) {
+        pqxx::result changes = Exec(w, pc, "rank_changes",
+                                    "SELECT id, uid, score, reached_seq, "
+                                    "(SELECT MIN(id) FROM ranking_log WHERE key = $1) FROM ranking_log "
+                                    "WHERE key = $1 AND id > $2 ORDER BY id",
+                                    key, cache.lastId);
+        // Changes this server has not seen were pruned: it was too far behind.
+        if (!changes.empty() && changes[0][4].as<int64_t>() > cache.lastId + 1) {
+            cache = RankCache{};
+        } else {
+            for (const auto& row : changes) {
+                const int64_t who = row[1].as<int64_t>(), score = row[2].as<int64_t>();
+                if (score > 0) {
+                    cache.order.Put(who, score, row[3].as<int64_t>());
+                } else {
+                    cache.order.Remove(who);
+                }
+                cache.lastId = row[0].as<int64_t>();
+            }
+        }
+    }
+    if (!cache.loaded) {
+        // The rows and the log position from one statement, so from one snapshot.
+        pqxx::result all = Exec(w, pc, "rank_load",
+                                "SELECT m.last, r.uid, r.score, r.reached_seq "
+                                "FROM (SELECT COALESCE(MAX(id), 0) AS last FROM ranking_log WHERE key = $1) m "
+                                "LEFT JOIN rankings r ON r.key = $1",
+                                key);
+        cache = RankCache{};
+        for (const auto& row : all) {
+            cache.lastId = row[0].as<int64_t>();
+            if (!row[1].is_null()) cache.order.Put(row[1].as<int64_t>(), row[2].as<int64_t>(), row[3].as<int64_t>());
+        }
+        cache.loaded = true;
+    }
+    return cache.order.RankOf(uid);
 }
 
 Settings PostgresStore::LoadSettings() {

@@ -10,9 +10,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "server/RankOrder.h"
 #include "server/Store.h"
+
+namespace pqxx {
+class transaction_base;
+}
 
 namespace server {
 
@@ -64,6 +70,9 @@ private:
     struct SaveJob;
     /// Runs `group` as one statement and records each save's outcome.
     void CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& group);
+    /// The rank of `uid` under `key` as of (at least) the snapshot of `w`, from the order kept
+    /// in memory: O(log n) besides the changes appended since the last look.
+    int64_t RankOf(pqxx::transaction_base& w, PgConnection& pc, const std::string& key, int64_t uid);
     void SetSetting(const std::string& name, const std::string& value);
     void Migrate();
     void CountCommit(uint64_t writes) {
@@ -82,6 +91,15 @@ private:
     std::mutex savesMutex_;
     std::deque<std::shared_ptr<SaveJob>> saves_;  // waiting for a group
     int committing_ = 0;                          // groups in flight
+
+    struct RankCache {
+        RankOrder order;
+        int64_t lastId = 0;  // the last change of the log applied
+        bool loaded = false;
+    };
+    std::mutex ranksMutex_;
+    std::unordered_map<std::string, RankCache> ranks_;
+    std::atomic<uint64_t> rankWrites_{0};
 };
 
 }  // namespace server

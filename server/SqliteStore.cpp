@@ -1,13 +1,13 @@
 #include "server/SqliteStore.h"
 
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
 #include <sqlite3.h>
 
 #include <future>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
+
+#include "server/RankOrder.h"
 
 namespace server {
 
@@ -203,36 +203,23 @@ void ConfigureSqliteOnce() {
 
 }  // namespace
 
-/// Every ranked row per key, ordered as the rankings are (score descending, then who reached it
-/// first), with subtree sizes so a row's rank is found in O(log n). Written by the writer thread
-/// only, after its commits; rebuilt from the table when another connection changed the file.
+/// Every ranked row per key, ordered as the rankings are. Written by the writer thread only,
+/// after its commits; rebuilt from the table when another connection changed the file.
 class RankIndex {
 public:
     void Put(const std::string& key, int64_t uid, int64_t score, int64_t seq) {
         std::unique_lock lock(mutex_);
-        Table& t = tables_[key];
-        if (auto it = t.byUid.find(uid); it != t.byUid.end()) t.tree.erase(it->second);
-        Entry e{-score, seq, uid};
-        t.tree.insert(e);
-        t.byUid[uid] = e;
+        tables_[key].Put(uid, score, seq);
     }
     void Remove(const std::string& key, int64_t uid) {
         std::unique_lock lock(mutex_);
-        auto table = tables_.find(key);
-        if (table == tables_.end()) return;
-        if (auto it = table->second.byUid.find(uid); it != table->second.byUid.end()) {
-            table->second.tree.erase(it->second);
-            table->second.byUid.erase(it);
-        }
+        if (auto table = tables_.find(key); table != tables_.end()) table->second.Remove(uid);
     }
     /// 1 for the best row; -1 when `uid` is not ranked under `key`.
     int64_t RankOf(const std::string& key, int64_t uid) const {
         std::shared_lock lock(mutex_);
         auto table = tables_.find(key);
-        if (table == tables_.end()) return -1;
-        auto it = table->second.byUid.find(uid);
-        if (it == table->second.byUid.end()) return -1;
-        return static_cast<int64_t>(table->second.tree.order_of_key(it->second)) + 1;
+        return table == tables_.end() ? -1 : table->second.RankOf(uid);
     }
     /// The next "reached" number; the writer thread holds the write lock when it asks.
     int64_t NextSeq() { return ++maxSeq_; }
@@ -248,11 +235,8 @@ public:
         maxSeq_ = 0;
         Stmt all(db, "SELECT key, uid, score, reached_seq FROM rankings");
         while (all.Step()) {
-            Table& t = tables_[all.Text(0)];
-            Entry e{-all.Int(2), all.Int(3), all.Int(1)};
-            t.tree.insert(e);
-            t.byUid[e.uid] = e;
-            maxSeq_ = std::max(maxSeq_, e.seq);
+            tables_[all.Text(0)].Put(all.Int(1), all.Int(2), all.Int(3));
+            maxSeq_ = std::max(maxSeq_, all.Int(3));
         }
         dataVersion_ = v;
         loaded_ = true;
@@ -260,20 +244,8 @@ public:
     void Invalidate() { loaded_ = false; }
 
 private:
-    struct Entry {
-        int64_t negScore;
-        int64_t seq;
-        int64_t uid;
-        bool operator<(const Entry& o) const { return std::tie(negScore, seq, uid) < std::tie(o.negScore, o.seq, o.uid); }
-    };
-    using Tree = __gnu_pbds::tree<Entry, __gnu_pbds::null_type, std::less<Entry>, __gnu_pbds::rb_tree_tag,
-                                  __gnu_pbds::tree_order_statistics_node_update>;
-    struct Table {
-        Tree tree;
-        std::unordered_map<int64_t, Entry> byUid;
-    };
     mutable std::shared_mutex mutex_;
-    std::unordered_map<std::string, Table> tables_;
+    std::unordered_map<std::string, RankOrder> tables_;
     int64_t maxSeq_ = 0;
     int64_t dataVersion_ = 0;
     bool loaded_ = false;

@@ -484,6 +484,48 @@ TEST_P(ApiTest, RankingsAnswerTheTopHundredAndTheCallersOwnRank) {
     EXPECT_EQ(r.Data()["myInfo"]["rank"].GetInt(), 102);
 }
 
+TEST_P(ApiTest, RanksStayExactThroughTiesMovesAndRemovalsOnTwoServers) {
+    // Players submit through either of two servers (each keeps its own rank order): few scores,
+    // so many ties, resubmits of the same score, better and worse scores, and removals. Every
+    // answer's own rank must equal the rank counted from the expected table.
+    std::unique_ptr<server::Store> secondStore = server::OpenStore(url_);
+    auto second = StartServer(*secondStore);
+    ApiClient other(second->port);
+    constexpr int kPlayers = 9;
+    std::vector<std::string> tokens;
+    for (int i = 0; i < kPlayers; ++i) tokens.push_back(client_->Login("guest-" + std::to_string(i), "dev"));
+    struct Row {
+        int64_t score = 0;
+        int64_t reached = 0;  // when it reached the score; 0 = unranked
+    };
+    std::vector<Row> table(kPlayers);
+    int64_t clock = 0;
+    uint32_t seed = 7;
+    for (int step = 0; step < 120; ++step) {
+        seed = seed * 1103515245 + 12345;
+        const int who = static_cast<int>((seed >> 8) % kPlayers);
+        const int64_t score = static_cast<int64_t>((seed >> 16) % 5);  // 0 removes
+        Row& row = table[static_cast<size_t>(who)];
+        if (score == 0) {
+            row = {};
+        } else if (row.reached == 0 || row.score != score) {
+            row = {score, ++clock};
+        }
+        ApiClient& via = step % 3 == 0 ? other : *client_;
+        Reply r = via.Post("rankings", Base(R"(,"key":"level","score":)" + std::to_string(score) + R"(,"data":[1])"),
+                           tokens[static_cast<size_t>(who)]);
+        ASSERT_EQ(r.Code(), 200) << r.body;
+        int64_t expected = -1;
+        if (row.reached != 0) {
+            expected = 1;
+            for (const Row& o : table) {
+                if (o.reached != 0 && (o.score > row.score || (o.score == row.score && o.reached < row.reached))) ++expected;
+            }
+        }
+        ASSERT_EQ(r.Data()["myInfo"]["rank"].GetInt64(), expected) << "step " << step << " player " << who;
+    }
+}
+
 TEST_P(ApiTest, ContentIsServedByVersionWithItsTypeAndNothingElse) {
     std::filesystem::path doc = dir_.Path() / "design.json";
     std::ofstream(doc) << R"({"Config":[{"id":1,"value":"한국어"}]})";
@@ -639,9 +681,11 @@ TEST_P(ApiTest, SavesCommittedTogetherKeepEachOutcomeApart) {
 }
 
 TEST_P(ApiTest, MigrationsRunOnceAndANewerSchemaIsRefused) {
-    EXPECT_EQ(store_->SchemaVersion(), 1);
+    // PostgreSQL has the ranking log besides.
+    const int current = GetParam() == "postgres" ? 2 : 1;
+    EXPECT_EQ(store_->SchemaVersion(), current);
     client_->Login("guest-A", "dev");
-    EXPECT_EQ(server::OpenStore(url_)->SchemaVersion(), 1);  // reopening keeps the data and the version
+    EXPECT_EQ(server::OpenStore(url_)->SchemaVersion(), current);  // reopening keeps the data and the version
     const char* newer = "INSERT INTO schema_migrations(version, applied_at) VALUES(99, 0)";
     if (GetParam() == "postgres") {
         pqxx::connection c(url_);
