@@ -61,11 +61,13 @@ std::string_view PathOf(const Request& req) {
 
 HttpOptions WithDefaults(HttpOptions o) {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    if (o.ioThreads <= 0) o.ioThreads = std::max(1, cores / 4);
-    // More read workers than cores only add wake-ups: on this machine 64 of them cost a lobby
-    // request twice the CPU time 8 or 16 do. Writers mostly wait for their commit, and a group
-    // commit takes as many writes as there are writers waiting.
-    if (o.threads <= 0) o.threads = std::max(8, cores);
+    if (o.ioThreads <= 0) o.ioThreads = std::max(1, (cores + 3) / 4);
+    // Read workers beyond what keeps the database busy only add wake-ups: on this machine (15
+    // cores, database on loopback) 4 of them cost a lobby request a fifth less CPU time than 15
+    // and answer more. A database across a network wants more (each read waits a round trip).
+    // Writers mostly wait for their commit, and a group commit takes as many writes as there
+    // are writers waiting.
+    if (o.threads <= 0) o.threads = std::max(4, (cores + 3) / 4);
     if (o.writeThreads <= 0) o.writeThreads = 64;
     return o;
 }
