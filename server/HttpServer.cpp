@@ -59,15 +59,14 @@ std::string_view PathOf(const Request& req) {
     return target.substr(0, target.find('?'));
 }
 
-HttpOptions WithDefaults(HttpOptions o) {
+HttpOptions WithDefaults(HttpOptions o, const Store& store) {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     if (o.ioThreads <= 0) o.ioThreads = std::max(1, (cores + 3) / 4);
     // Read workers beyond what keeps the database busy only add wake-ups: on this machine (15
-    // cores, database on loopback) 4 of them cost a lobby request a fifth less CPU time than 15
-    // and answer more. A database across a network wants more (each read waits a round trip).
-    // Writers mostly wait for their commit, and a group commit takes as many writes as there
-    // are writers waiting.
-    if (o.threads <= 0) o.threads = std::max(4, (cores + 3) / 4);
+    // cores) 4 of them cost a SQLite lobby request a fifth less CPU time than 15 and answer
+    // more; on PostgreSQL, where each read waits a round trip, 8 answer the most. Writers mostly
+    // wait for their commit, and a group commit takes as many writes as there are writers waiting.
+    if (o.threads <= 0) o.threads = std::max(4, (cores + 3) / 4) * (store.ReadsWaitOnNetwork() ? 2 : 1);
     if (o.writeThreads <= 0) o.writeThreads = 64;
     return o;
 }
@@ -426,7 +425,7 @@ bool IsLoopbackHost(const std::string& host) {
 HttpServer::Impl::Impl(GameApi& api, Store& store, HttpOptions options)
     : api_(api),
       store_(store),
-      o_(WithDefaults(std::move(options))),
+      o_(WithDefaults(std::move(options), store)),
       workers_(static_cast<size_t>(std::max(1, o_.threads))),
       writers_(static_cast<size_t>(std::max(1, o_.writeThreads))) {
     for (int i = 0; i < o_.ioThreads; ++i) {

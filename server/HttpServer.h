@@ -18,6 +18,7 @@ struct HttpOptions {
     std::string tlsCert;      // both set = HTTPS
     std::string tlsKey;
     int threads = 0;          // workers that run database reads; 0 = a quarter of the cores, at least 4
+                              // (twice that when the database is across a connection)
     int writeThreads = 0;     // workers that run writes (each waits for its commit); 0 = 64
     int ioThreads = 0;        // network threads; 0 = a quarter of the cores (rounded up), at least 1
     size_t maxBodyBytes = 1 << 20;   // holds for chunked bodies too

@@ -48,6 +48,7 @@ public:
     void SetAppVersion(const std::string& version) override;
     int SchemaVersion() override;
     StoreStats Stats() override;
+    bool ReadsWaitOnNetwork() const override { return true; }
     void Backup(const std::string& destination) override;
 
     class Lease;

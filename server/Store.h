@@ -149,6 +149,10 @@ public:
 
     virtual StoreStats Stats() = 0;
 
+    /// True when every read waits a round trip to a database server, so the HTTP tier keeps
+    /// more reads in flight.
+    virtual bool ReadsWaitOnNetwork() const { return false; }
+
     /// Copies the whole database to the file `destination` while it keeps serving (SQLite);
     /// PostgreSQL throws StoreError pointing at pg_dump.
     virtual void Backup(const std::string& destination) = 0;
