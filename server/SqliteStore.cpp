@@ -143,6 +143,11 @@ public:
         Check(sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
         return *this;
     }
+    /// Without a copy: `value` must outlive the statement's next reset.
+    Stmt& BindUncopied(int index, const std::string& value) {
+        Check(sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC));
+        return *this;
+    }
     /// True while a row is available.
     bool Step() {
         int rc = sqlite3_step(stmt_);
@@ -464,7 +469,7 @@ TokenCheck SqliteStore::SaveData(const std::string& tokenHash, const std::vector
                  "ON CONFLICT(uid, category) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at");
         for (const auto& e : entries) {
             put.Reset();
-            put.Bind(1, check.uid).Bind(2, e.category).Bind(3, e.json).Bind(4, now).Run();
+            put.Bind(1, check.uid).BindUncopied(2, e.category).BindUncopied(3, e.json).Bind(4, now).Run();
         }
     });
     return check;
