@@ -120,6 +120,24 @@ bool IsTokenText(std::string_view t) {
     return true;
 }
 
+constexpr std::string_view kBearer = "Bearer ";
+
+/// The token of "Bearer <64 hex digits>"; empty for anything else.
+std::string_view BearerToken(std::string_view authorization) {
+    if (authorization.substr(0, kBearer.size()) != kBearer) return {};
+    const std::string_view token = authorization.substr(kBearer.size());
+    return IsTokenText(token) ? token : std::string_view();
+}
+
+/// The answer where the token check let nothing be done; for a valid one, a stored save's.
+ApiReply CheckAnswer(const TokenCheck& check) {
+    if (check.state == TokenState::Unknown) return GameApi::Error(401, "unknown token");
+    if (check.state == TokenState::Superseded) {
+        return Answer(ResultCode::DUPLICATED_DEVICE, "this account is in use on another device", check.uid);
+    }
+    return Answer(ResultCode::NORMAL, "", check.uid);
+}
+
 }  // namespace
 
 GameApi::GameApi(Store& store, NicknamePolicy nicknames, Clock clock)
@@ -147,6 +165,14 @@ ApiReply GameApi::Handle(std::string_view path, std::string_view authorization, 
     if (!IsUtf8(body)) return Error(400, "request body is not UTF-8");
     try {
         return Dispatch(path, authorization, body);
+    } catch (...) {
+        return Failed(std::current_exception());
+    }
+}
+
+ApiReply GameApi::Failed(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
     } catch (const TokenSuperseded&) {
         return Answer(ResultCode::DUPLICATED_DEVICE, "this account is in use on another device", 0);
     } catch (const StoreError& e) {
@@ -155,7 +181,23 @@ ApiReply GameApi::Handle(std::string_view path, std::string_view authorization, 
     } catch (const std::exception& e) {
         Debug::LogError(std::string("request failed: ") + e.what());
         return Error(500, "internal error");
+    } catch (...) {
+        return Error(500, "internal error");
     }
+}
+
+bool GameApi::HandleSaveWithoutWaiting(std::string_view authorization, std::string_view body,
+                                       std::function<void(ApiReply)> done) {
+    if (!store_.SavesWithoutWaiting() || !IsUtf8(body)) return false;
+    const std::string_view tokenText = BearerToken(authorization);
+    if (tokenText.empty()) return false;
+    std::vector<DataEntry> entries;
+    if (ReadSave(body, entries)) return false;
+    store_.SaveDataAsync(Sha256Hex(tokenText), std::move(entries), clock_(),
+                         [done = std::move(done)](TokenCheck check, std::exception_ptr error) {
+                             done(error ? Failed(error) : CheckAnswer(check));
+                         });
+    return true;
 }
 
 ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization, std::string_view body) {
@@ -199,10 +241,9 @@ ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization
     if (!IsOperation(path)) return Error(404, "no such operation");
 
     // Everything below acts for the owner of the bearer token; a uid in the body is ignored.
-    constexpr std::string_view kBearer = "Bearer ";
     if (authorization.substr(0, kBearer.size()) != kBearer) return Error(401, "missing bearer token");
-    std::string_view tokenText = authorization.substr(kBearer.size());
-    if (!IsTokenText(tokenText)) return Error(401, "unknown token");
+    const std::string_view tokenText = BearerToken(authorization);
+    if (tokenText.empty()) return Error(401, "unknown token");
     Caller caller{0, Sha256Hex(tokenText)};
     // The lobby comes with the token check, in one round trip where the store can.
     TokenLobby checked;
@@ -219,10 +260,7 @@ ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization
         checked.check = store_.CheckToken(caller.tokenHash);
     }
     const TokenCheck& check = checked.check;
-    if (check.state == TokenState::Unknown) return Error(401, "unknown token");
-    if (check.state == TokenState::Superseded) {
-        return Answer(ResultCode::DUPLICATED_DEVICE, "this account is in use on another device", check.uid);
-    }
+    if (check.state != TokenState::Valid) return CheckAnswer(check);
     caller.uid = check.uid;
 
     if (path == "users/lobby") {
@@ -234,10 +272,7 @@ ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization
         for (auto& e : lobby.data) info.UserData[e.category] = base::RawJson{std::move(e.json)};
         return Ok(std::move(info), caller.uid);
     }
-    if (path == "users/data/save") {
-        if (saveError) return *saveError;
-        return Answer(ResultCode::NORMAL, "", caller.uid);
-    }
+    if (path == "users/data/save") return saveError ? *saveError : CheckAnswer(check);
     if (path == "users/nickname/save") {
         NickNameRequest req;
         if (!ReadBody(body, req, error)) return error;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,9 @@ public:
     static bool NeedsDatabase(const Request& req);
     /// True for the operations that write (they wait for a commit).
     static bool Writes(const Request& req);
+    /// Hands a save to the store without a thread waiting for it; false when the request goes
+    /// to a worker instead. The HTTP tier outlives every answer handed out so.
+    bool SaveWithoutWaiting(const Request& req, std::function<void(ApiReply)> done);
     void Register(SessionBase* s, std::weak_ptr<SessionBase> w);
     void Unregister(SessionBase* s);
 
@@ -149,6 +153,9 @@ public:
     std::atomic<bool> draining_{false};
     std::atomic<bool> running_{false};
     std::atomic<bool> destroying_{false};
+    std::mutex savesMutex_;
+    std::condition_variable savesDone_;
+    int savesInFlight_ = 0;  // handed to the store, not yet answered
     std::mutex sessionsMutex_;
     std::unordered_map<SessionBase*, std::weak_ptr<SessionBase>> sessions_;
     std::optional<net::ssl::context> ssl_;
@@ -305,6 +312,16 @@ private:
             }
             return Write(*req, std::move(answer));
         }
+        // A save the store commits without a waiting thread: the answer comes back from its
+        // writer once the commit is done.
+        if (req->method() == http::verb::post && PathOf(*req) == "/quilmark/users/data/save" &&
+            server_.SaveWithoutWaiting(*req, [self = this->shared_from_this(), req](ApiReply r) {
+                net::post(self->stream_.get_executor(), [self, req, r = std::move(r)]() mutable {
+                    self->Write(*req, {r.status, std::move(r.body), kJson, r.uid});
+                });
+            })) {
+            return;
+        }
         auto& pool = HttpServer::Impl::Writes(*req) ? server_.writers_ : server_.workers_;
         net::post(pool, [self = this->shared_from_this(), req] {
             Answer answer;
@@ -447,7 +464,36 @@ HttpServer::Impl::Impl(GameApi& api, Store& store, HttpOptions options)
     }
 }
 
+bool HttpServer::Impl::SaveWithoutWaiting(const Request& req, std::function<void(ApiReply)> done) {
+    const auto authorization = req[http::field::authorization];
+    {
+        std::lock_guard lock(savesMutex_);
+        ++savesInFlight_;
+    }
+    auto finished = [this] {
+        std::lock_guard lock(savesMutex_);
+        if (--savesInFlight_ == 0) savesDone_.notify_all();
+    };
+    bool taken = false;
+    try {
+        taken = api_.HandleSaveWithoutWaiting(std::string_view(authorization.data(), authorization.size()), req.body(),
+                                              [done = std::move(done), finished](ApiReply r) {
+                                                  done(std::move(r));
+                                                  finished();
+                                              });
+    } catch (const std::exception&) {
+        taken = false;  // nothing was handed out: a worker answers it
+    }
+    if (!taken) finished();
+    return taken;
+}
+
 HttpServer::Impl::~Impl() {
+    {
+        // Answers still to come from the store post to the network threads' contexts.
+        std::unique_lock lock(savesMutex_);
+        savesDone_.wait(lock, [this] { return savesInFlight_ == 0; });
+    }
     destroying_ = true;
     workers_.stop();
     writers_.stop();

@@ -262,7 +262,7 @@ struct SqliteStore::Job {
     std::function<void(SqliteConnection&, AfterCommit&)> work;
     AfterCommit afterCommit;
     std::exception_ptr error;
-    std::promise<void> done;
+    std::function<void(std::exception_ptr)> finished;  // on the writer thread, after the commit
 };
 
 /// A read connection borrowed from the pool for one call.
@@ -339,13 +339,25 @@ void SqliteStore::Migrate() {
 void SqliteStore::Write(std::function<void(SqliteConnection&, AfterCommit&)> work) {
     auto job = std::make_shared<Job>();
     job->work = std::move(work);
-    std::future<void> done = job->done.get_future();
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> committed = done->get_future();
+    job->finished = [done](std::exception_ptr error) {
+        if (error) {
+            done->set_exception(error);
+        } else {
+            done->set_value();
+        }
+    };
+    Enqueue(std::move(job));
+    committed.get();  // rethrows the job's own failure or the group's
+}
+
+void SqliteStore::Enqueue(std::shared_ptr<Job> job) {
     {
         std::lock_guard lock(queueMutex_);
-        queue_.push_back(job);
+        queue_.push_back(std::move(job));
     }
     queued_.notify_one();
-    done.get();  // rethrows the job's own failure or the group's
 }
 
 void SqliteStore::WriterLoop() {
@@ -395,10 +407,10 @@ void SqliteStore::CommitGroup(std::vector<std::shared_ptr<Job>>& group) {
     for (auto& job : group) {
         if (groupError && !job->error) job->error = groupError;
         if (!job->error && job->afterCommit) job->afterCommit();
-        if (job->error) {
-            job->done.set_exception(job->error);
-        } else {
-            job->done.set_value();
+        try {
+            job->finished(job->error);
+        } catch (...) {
+            // Out of memory while answering: the writer must live on for the other callers.
         }
     }
 }
@@ -454,11 +466,31 @@ TokenCheck SqliteStore::CheckToken(const std::string& tokenHash) {
 }
 
 TokenCheck SqliteStore::SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) {
-    TokenCheck check;
-    Write([&](SqliteConnection& db, AfterCommit&) {
+    std::promise<TokenCheck> done;
+    std::future<TokenCheck> saved = done.get_future();
+    SaveDataAsync(tokenHash, entries, now, [&done](TokenCheck check, std::exception_ptr error) {
+        if (error) {
+            done.set_exception(error);
+        } else {
+            done.set_value(check);
+        }
+    });
+    return saved.get();
+}
+
+void SqliteStore::SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) {
+    struct Save {
+        std::string tokenHash;
+        std::vector<DataEntry> entries;
+        TokenCheck check;
+    };
+    auto save = std::make_shared<Save>(Save{std::move(tokenHash), std::move(entries), {}});
+    auto job = std::make_shared<Job>();
+    job->work = [save, now](SqliteConnection& db, AfterCommit&) {
+        TokenCheck& check = save->check;
         {
             Stmt token(db, "SELECT uid, superseded FROM tokens WHERE token_hash = ?1");
-            token.Bind(1, tokenHash);
+            token.Bind(1, save->tokenHash);
             check = {};
             if (!token.Step()) return;
             check = {token.Int(1) != 0 ? TokenState::Superseded : TokenState::Valid, token.Int(0)};
@@ -467,12 +499,13 @@ TokenCheck SqliteStore::SaveData(const std::string& tokenHash, const std::vector
         Stmt put(db,
                  "INSERT INTO player_data(uid, category, data, updated_at) VALUES(?1, ?2, ?3, ?4) "
                  "ON CONFLICT(uid, category) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at");
-        for (const auto& e : entries) {
+        for (const auto& e : save->entries) {
             put.Reset();
             put.Bind(1, check.uid).BindUncopied(2, e.category).BindUncopied(3, e.json).Bind(4, now).Run();
         }
-    });
-    return check;
+    };
+    job->finished = [save, done = std::move(done)](std::exception_ptr error) { done(error ? TokenCheck{} : save->check, error); };
+    Enqueue(std::move(job));
 }
 
 namespace {

@@ -34,6 +34,8 @@ public:
                       const std::string& tokenHash, int64_t now) override;
     TokenCheck CheckToken(const std::string& tokenHash) override;
     TokenCheck SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) override;
+    bool SavesWithoutWaiting() const override { return true; }
+    void SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) override;
     Lobby LoadLobby(int64_t uid) override;
     TokenLobby LoadLobbyByToken(const std::string& tokenHash) override;
     NicknameOutcome SetNickname(const Caller& caller, const std::string& nickname, const std::string& key) override;
@@ -60,6 +62,8 @@ private:
     /// An exception thrown by `work` undoes only its own changes and is rethrown here. `work` may
     /// set its second argument to run on the writer thread once the commit succeeded.
     void Write(std::function<void(SqliteConnection&, std::function<void()>&)> work);
+    /// Queues `job` for the writer thread; its `finished` runs there after the commit.
+    void Enqueue(std::shared_ptr<Job> job);
     void WriterLoop();
     void CommitGroup(std::vector<std::shared_ptr<Job>>& group);
     void Migrate();
