@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <unordered_set>
 
 namespace server {
@@ -189,9 +190,17 @@ auto WithConnection(PostgresStore& store, F&& body) {
 
 PostgresStore::PostgresStore(const std::string& url, int poolSize) : url_(url), capacity_(std::max(1, poolSize)) {
     Migrate();
+    for (int i = 0; i < kCommitters; ++i) committers_.emplace_back([this] { CommitterLoop(); });
 }
 
-PostgresStore::~PostgresStore() = default;
+PostgresStore::~PostgresStore() {
+    {
+        std::lock_guard lock(savesMutex_);
+        stopping_ = true;
+    }
+    savesQueued_.notify_all();
+    for (auto& t : committers_) t.join();
+}
 
 std::unique_ptr<PgConnection> PostgresStore::Acquire() {
     std::unique_lock lock(mutex_);
@@ -301,48 +310,57 @@ TokenCheck PostgresStore::CheckToken(const std::string& tokenHash) {
 }
 
 struct PostgresStore::SaveJob {
-    SaveJob(const std::string& token, const std::vector<DataEntry>& e, int64_t at)
-        : tokenHash(token), entries(e), now(at) {}
-    const std::string& tokenHash;
-    const std::vector<DataEntry>& entries;
-    int64_t now;
-    bool finished = false;
+    std::string tokenHash;
+    std::vector<DataEntry> entries;
+    int64_t now = 0;
     TokenCheck check;
     std::exception_ptr error;
-    std::condition_variable wake;  // finished, or a group may be gathered
+    SaveDone done;
 };
 
 TokenCheck PostgresStore::SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) {
-    auto job = std::make_shared<SaveJob>(tokenHash, entries, now);
-    // Group commit without a thread of its own: a caller that finds fewer than kCommitters groups
-    // in flight takes every save waiting and commits them; the others wait for their group's commit.
-    std::unique_lock lock(savesMutex_);
-    saves_.push_back(job);
-    while (!job->finished) {
-        if (committing_ >= kCommitters) {
-            job->wake.wait(lock);
-            continue;
+    std::promise<TokenCheck> done;
+    std::future<TokenCheck> saved = done.get_future();
+    SaveDataAsync(tokenHash, entries, now, [&done](TokenCheck check, std::exception_ptr error) {
+        if (error) {
+            done.set_exception(error);
+        } else {
+            done.set_value(check);
         }
-        std::vector<std::shared_ptr<SaveJob>> group;
-        while (!saves_.empty() && group.size() < kMaxGroup) {
-            group.push_back(std::move(saves_.front()));
-            saves_.pop_front();
-        }
-        ++committing_;
-        lock.unlock();
-        CommitSaves(group);
-        lock.lock();
-        --committing_;
-        for (auto& j : group) {
-            j->finished = true;
-            if (j != job) j->wake.notify_one();
-        }
-        // Whoever waits first gathers the next group.
-        if (!saves_.empty()) saves_.front()->wake.notify_one();
+    });
+    return saved.get();
+}
+
+void PostgresStore::SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) {
+    auto job = std::make_shared<SaveJob>(SaveJob{std::move(tokenHash), std::move(entries), now, {}, {}, std::move(done)});
+    {
+        std::lock_guard lock(savesMutex_);
+        saves_.push_back(std::move(job));
     }
-    lock.unlock();
-    if (job->error) std::rethrow_exception(job->error);
-    return job->check;
+    savesQueued_.notify_one();
+}
+
+void PostgresStore::CommitterLoop() {
+    for (;;) {
+        std::vector<std::shared_ptr<SaveJob>> group;
+        {
+            std::unique_lock lock(savesMutex_);
+            savesQueued_.wait(lock, [&] { return stopping_ || !saves_.empty(); });
+            if (saves_.empty()) return;
+            while (!saves_.empty() && group.size() < kMaxGroup) {
+                group.push_back(std::move(saves_.front()));
+                saves_.pop_front();
+            }
+        }
+        CommitSaves(group);
+        for (auto& job : group) {
+            try {
+                job->done(job->error ? TokenCheck{} : job->check, job->error);
+            } catch (...) {
+                // Out of memory while answering: the committer must live on for the other callers.
+            }
+        }
+    }
 }
 
 void PostgresStore::CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& group) {

@@ -1,7 +1,7 @@
 // PostgreSQL backend through libpqxx: a small pool of connections, one transaction per call. Row
 // locks (not process memory) order concurrent logins and writes, so several server processes can
 // share one database. Saves waiting at the same time are committed together in one statement
-// (group commit); each caller is answered only after that commit.
+// by a few committer threads (group commit); each caller is answered only after that commit.
 #pragma once
 
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
                       const std::string& tokenHash, int64_t now) override;
     TokenCheck CheckToken(const std::string& tokenHash) override;
     TokenCheck SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) override;
+    bool SavesWithoutWaiting() const override { return true; }
+    void SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) override;
     Lobby LoadLobby(int64_t uid) override;
     TokenLobby LoadLobbyByToken(const std::string& tokenHash) override;
     NicknameOutcome SetNickname(const Caller& caller, const std::string& nickname, const std::string& key) override;
@@ -55,7 +58,8 @@ public:
 
     /// Saves committed together in one statement at most.
     static constexpr size_t kMaxGroup = 256;
-    /// Groups of saves in flight at once: while one waits for its commit, the next is gathered.
+    /// Threads that commit groups of saves, so groups in flight at once: while one waits for
+    /// its commit, the next is gathered.
     static constexpr int kCommitters = 4;
 
 private:
@@ -71,6 +75,8 @@ private:
     struct SaveJob;
     /// Runs `group` as one statement and records each save's outcome.
     void CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& group);
+    /// A committer thread: takes every save waiting (at most kMaxGroup), commits them, answers each.
+    void CommitterLoop();
     /// The rank of `uid` under `key` as of (at least) the snapshot of `w`, from the order kept
     /// in memory: O(log n) besides the changes appended since the last look.
     int64_t RankOf(pqxx::transaction_base& w, PgConnection& pc, const std::string& key, int64_t uid);
@@ -90,8 +96,10 @@ private:
     std::atomic<uint64_t> commits_{0}, committedWrites_{0};
 
     std::mutex savesMutex_;
+    std::condition_variable savesQueued_;
     std::deque<std::shared_ptr<SaveJob>> saves_;  // waiting for a group
-    int committing_ = 0;                          // groups in flight
+    bool stopping_ = false;
+    std::vector<std::thread> committers_;
 
     struct RankCache {
         RankOrder order;
