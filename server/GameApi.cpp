@@ -188,7 +188,7 @@ ApiReply GameApi::Failed(std::exception_ptr error) {
 
 bool GameApi::HandleSaveWithoutWaiting(std::string_view authorization, std::string_view body,
                                        std::function<void(ApiReply)> done) {
-    if (!store_.SavesWithoutWaiting() || !IsUtf8(body)) return false;
+    if (!IsUtf8(body)) return false;
     const std::string_view tokenText = BearerToken(authorization);
     if (tokenText.empty()) return false;
     std::vector<DataEntry> entries;

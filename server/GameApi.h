@@ -32,10 +32,9 @@ public:
     static bool IsOperation(std::string_view path);
     ApiReply Handle(std::string_view path, std::string_view authorization, std::string_view body);
 
-    /// users/data/save without waiting for the commit, where the store can: `done` gets the
-    /// reply once the write committed, on a thread of the store's. False (and nothing done) when
-    /// the request must go through Handle instead: the store cannot, or the request is refused
-    /// (its answer may need the token check first).
+    /// users/data/save without waiting for the commit: `done` gets the reply once the write
+    /// committed, on a thread of the store's. False (and nothing done) when the request must go
+    /// through Handle instead: it is refused, and its answer may need the token check first.
     bool HandleSaveWithoutWaiting(std::string_view authorization, std::string_view body,
                                   std::function<void(ApiReply)> done);
 

@@ -318,19 +318,6 @@ struct PostgresStore::SaveJob {
     SaveDone done;
 };
 
-TokenCheck PostgresStore::SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) {
-    std::promise<TokenCheck> done;
-    std::future<TokenCheck> saved = done.get_future();
-    SaveDataAsync(tokenHash, entries, now, [&done](TokenCheck check, std::exception_ptr error) {
-        if (error) {
-            done.set_exception(error);
-        } else {
-            done.set_value(check);
-        }
-    });
-    return saved.get();
-}
-
 void PostgresStore::SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) {
     auto job = std::make_shared<SaveJob>(SaveJob{std::move(tokenHash), std::move(entries), now, {}, {}, std::move(done)});
     {

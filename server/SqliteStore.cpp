@@ -465,19 +465,6 @@ TokenCheck SqliteStore::CheckToken(const std::string& tokenHash) {
     return {s.Int(1) != 0 ? TokenState::Superseded : TokenState::Valid, s.Int(0)};
 }
 
-TokenCheck SqliteStore::SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) {
-    std::promise<TokenCheck> done;
-    std::future<TokenCheck> saved = done.get_future();
-    SaveDataAsync(tokenHash, entries, now, [&done](TokenCheck check, std::exception_ptr error) {
-        if (error) {
-            done.set_exception(error);
-        } else {
-            done.set_value(check);
-        }
-    });
-    return saved.get();
-}
-
 void SqliteStore::SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) {
     struct Save {
         std::string tokenHash;

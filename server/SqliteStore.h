@@ -33,8 +33,6 @@ public:
     LoginResult Login(const std::string& authHash, const std::string& platform, const std::string& deviceHash,
                       const std::string& tokenHash, int64_t now) override;
     TokenCheck CheckToken(const std::string& tokenHash) override;
-    TokenCheck SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) override;
-    bool SavesWithoutWaiting() const override { return true; }
     void SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) override;
     Lobby LoadLobby(int64_t uid) override;
     TokenLobby LoadLobbyByToken(const std::string& tokenHash) override;

@@ -119,17 +119,13 @@ public:
     virtual TokenCheck CheckToken(const std::string& tokenHash) = 0;
 
     /// Checks the token and, when it is valid, stores every entry for its account, in one write:
-    /// every entry or none. The answer says which account was written (Valid) or why none was.
-    virtual TokenCheck SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) = 0;
-
-    /// SaveData without waiting for it: `done` runs once the write committed (with the check)
-    /// or failed (with the error), on a thread of the store's. Only where SavesWithoutWaiting().
+    /// every entry or none. Does not wait: `done` runs once the write committed (with the check:
+    /// which account was written, Valid, or why none was) or failed (with the error), on a
+    /// thread of the store's.
     using SaveDone = std::function<void(TokenCheck, std::exception_ptr)>;
-    virtual bool SavesWithoutWaiting() const { return false; }
-    virtual void SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) {
-        (void)tokenHash, (void)entries, (void)now;
-        done({}, std::make_exception_ptr(StoreError("this store saves only while the caller waits")));
-    }
+    virtual void SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) = 0;
+    /// SaveDataAsync, waiting for it; rethrows its error.
+    TokenCheck SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now);
     virtual Lobby LoadLobby(int64_t uid) = 0;
     /// CheckToken, then LoadLobby for a valid token; a backend may answer both in one round trip.
     virtual TokenLobby LoadLobbyByToken(const std::string& tokenHash) {
