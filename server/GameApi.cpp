@@ -49,15 +49,31 @@ bool ReadBody(std::string_view body, T& out, ApiReply& error) {
     return true;
 }
 
-/// The JSON type of compact JSON text, from its first character.
+/// The JSON type of compact JSON text (as the JSON writer makes it, so valid and without
+/// spaces), from its characters: an object, or an array whose every item is an object.
 bool HasShape(const base::RawJson& data, DataShape shape) {
-    if (data.text.empty()) return false;
-    if (shape == DataShape::Object) return data.text.front() == '{';
-    if (data.text.front() != '[') return false;
-    rapidjson::Document doc;
-    if (!base::ParseJson(data.text, doc)) return false;
-    for (const auto& item : doc.GetArray()) {
-        if (!item.IsObject()) return false;
+    const std::string& t = data.text;
+    if (t.empty()) return false;
+    if (shape == DataShape::Object) return t.front() == '{';
+    if (t.front() != '[') return false;
+    // Every item at depth 1 must open with '{'; strings are skipped whole, escapes included.
+    int depth = 0;
+    bool itemStart = false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (itemStart && c != ']' && c != '{') return false;
+        itemStart = false;
+        if (c == '"') {
+            for (++i; i < t.size() && t[i] != '"'; ++i) {
+                if (t[i] == '\\') ++i;
+            }
+        } else if (c == '[' || c == '{') {
+            if (++depth == 1) itemStart = true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        } else if (c == ',' && depth == 1) {
+            itemStart = true;
+        }
     }
     return true;
 }
@@ -76,12 +92,50 @@ StageRankingData ToRankingData(const RankingRow& row) {
     return out;
 }
 
+/// The entries of a save body; an answer when the body is refused.
+std::optional<ApiReply> ReadSave(std::string_view body, std::vector<DataEntry>& entries) {
+    SaveDataListRequest req;
+    ApiReply error;
+    if (!ReadBody(body, req, error)) return error;
+    if (req.data_list.size() > GameApi::kMaxSaveEntries) {
+        return GameApi::Error(400, "data_list holds more than " + std::to_string(GameApi::kMaxSaveEntries) + " entries");
+    }
+    for (auto& e : req.data_list) {
+        const DataKind* kind = FindDataKind(e.category);
+        if (kind == nullptr) return GameApi::Error(400, "unknown category \"" + e.category + "\"");
+        if (!HasShape(e.data, kind->shape)) {
+            return GameApi::Error(400, "data of category \"" + e.category + "\" must be " +
+                                           (kind->shape == DataShape::Object ? "an object" : "an array of objects"));
+        }
+        entries.push_back({e.category, std::move(e.data.text)});
+    }
+    return std::nullopt;
+}
+
 bool IsTokenText(std::string_view t) {
     if (t.size() != 64) return false;
     for (char c : t) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     }
     return true;
+}
+
+constexpr std::string_view kBearer = "Bearer ";
+
+/// The token of "Bearer <64 hex digits>"; empty for anything else.
+std::string_view BearerToken(std::string_view authorization) {
+    if (authorization.substr(0, kBearer.size()) != kBearer) return {};
+    const std::string_view token = authorization.substr(kBearer.size());
+    return IsTokenText(token) ? token : std::string_view();
+}
+
+/// The answer where the token check let nothing be done; for a valid one, a stored save's.
+ApiReply CheckAnswer(const TokenCheck& check) {
+    if (check.state == TokenState::Unknown) return GameApi::Error(401, "unknown token");
+    if (check.state == TokenState::Superseded) {
+        return Answer(ResultCode::DUPLICATED_DEVICE, "this account is in use on another device", check.uid);
+    }
+    return Answer(ResultCode::NORMAL, "", check.uid);
 }
 
 }  // namespace
@@ -111,6 +165,14 @@ ApiReply GameApi::Handle(std::string_view path, std::string_view authorization, 
     if (!IsUtf8(body)) return Error(400, "request body is not UTF-8");
     try {
         return Dispatch(path, authorization, body);
+    } catch (...) {
+        return Failed(std::current_exception());
+    }
+}
+
+ApiReply GameApi::Failed(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
     } catch (const TokenSuperseded&) {
         return Answer(ResultCode::DUPLICATED_DEVICE, "this account is in use on another device", 0);
     } catch (const StoreError& e) {
@@ -119,7 +181,23 @@ ApiReply GameApi::Handle(std::string_view path, std::string_view authorization, 
     } catch (const std::exception& e) {
         Debug::LogError(std::string("request failed: ") + e.what());
         return Error(500, "internal error");
+    } catch (...) {
+        return Error(500, "internal error");
     }
+}
+
+bool GameApi::HandleSaveWithoutWaiting(std::string_view authorization, std::string_view body,
+                                       std::function<void(ApiReply)> done) {
+    if (!IsUtf8(body)) return false;
+    const std::string_view tokenText = BearerToken(authorization);
+    if (tokenText.empty()) return false;
+    std::vector<DataEntry> entries;
+    if (ReadSave(body, entries)) return false;
+    store_.SaveDataAsync(Sha256Hex(tokenText), std::move(entries), clock_(),
+                         [done = std::move(done)](TokenCheck check, std::exception_ptr error) {
+                             done(error ? Failed(error) : CheckAnswer(check));
+                         });
+    return true;
 }
 
 ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization, std::string_view body) {
@@ -163,23 +241,26 @@ ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization
     if (!IsOperation(path)) return Error(404, "no such operation");
 
     // Everything below acts for the owner of the bearer token; a uid in the body is ignored.
-    constexpr std::string_view kBearer = "Bearer ";
     if (authorization.substr(0, kBearer.size()) != kBearer) return Error(401, "missing bearer token");
-    std::string_view tokenText = authorization.substr(kBearer.size());
-    if (!IsTokenText(tokenText)) return Error(401, "unknown token");
+    const std::string_view tokenText = BearerToken(authorization);
+    if (tokenText.empty()) return Error(401, "unknown token");
     Caller caller{0, Sha256Hex(tokenText)};
     // The lobby comes with the token check, in one round trip where the store can.
     TokenLobby checked;
+    // A save comes with its token check too, once its body is known to be sound; a refused body
+    // is answered after the token check, as every other request.
+    std::optional<ApiReply> saveError;
     if (path == "users/lobby") {
         checked = store_.LoadLobbyByToken(caller.tokenHash);
+    } else if (path == "users/data/save") {
+        std::vector<DataEntry> entries;
+        saveError = ReadSave(body, entries);
+        checked.check = saveError ? store_.CheckToken(caller.tokenHash) : store_.SaveData(caller.tokenHash, entries, now);
     } else {
         checked.check = store_.CheckToken(caller.tokenHash);
     }
     const TokenCheck& check = checked.check;
-    if (check.state == TokenState::Unknown) return Error(401, "unknown token");
-    if (check.state == TokenState::Superseded) {
-        return Answer(ResultCode::DUPLICATED_DEVICE, "this account is in use on another device", check.uid);
-    }
+    if (check.state != TokenState::Valid) return CheckAnswer(check);
     caller.uid = check.uid;
 
     if (path == "users/lobby") {
@@ -191,25 +272,7 @@ ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization
         for (auto& e : lobby.data) info.UserData[e.category] = base::RawJson{std::move(e.json)};
         return Ok(std::move(info), caller.uid);
     }
-    if (path == "users/data/save") {
-        SaveDataListRequest req;
-        if (!ReadBody(body, req, error)) return error;
-        if (req.data_list.size() > kMaxSaveEntries) {
-            return Error(400, "data_list holds more than " + std::to_string(kMaxSaveEntries) + " entries");
-        }
-        std::vector<DataEntry> entries;
-        for (auto& e : req.data_list) {
-            const DataKind* kind = FindDataKind(e.category);
-            if (kind == nullptr) return Error(400, "unknown category \"" + e.category + "\"");
-            if (!HasShape(e.data, kind->shape)) {
-                return Error(400, "data of category \"" + e.category + "\" must be " +
-                                      (kind->shape == DataShape::Object ? "an object" : "an array of objects"));
-            }
-            entries.push_back({e.category, std::move(e.data.text)});
-        }
-        store_.SaveData(caller, entries, now);
-        return Answer(ResultCode::NORMAL, "", caller.uid);
-    }
+    if (path == "users/data/save") return saveError ? *saveError : CheckAnswer(check);
     if (path == "users/nickname/save") {
         NickNameRequest req;
         if (!ReadBody(body, req, error)) return error;

@@ -32,11 +32,19 @@ public:
     static bool IsOperation(std::string_view path);
     ApiReply Handle(std::string_view path, std::string_view authorization, std::string_view body);
 
+    /// users/data/save without waiting for the commit: `done` gets the reply once the write
+    /// committed, on a thread of the store's. False (and nothing done) when the request must go
+    /// through Handle instead: it is refused, and its answer may need the token check first.
+    bool HandleSaveWithoutWaiting(std::string_view authorization, std::string_view body,
+                                  std::function<void(ApiReply)> done);
+
     /// An error answer with the JSON `code` equal to the status.
     static ApiReply Error(int status, std::string_view msg);
 
 private:
     ApiReply Dispatch(std::string_view path, std::string_view authorization, std::string_view body);
+    /// The answer to a request that failed with the exception `error`.
+    static ApiReply Failed(std::exception_ptr error);
 
     Store& store_;
     NicknamePolicy nicknames_;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -59,13 +60,14 @@ std::string_view PathOf(const Request& req) {
     return target.substr(0, target.find('?'));
 }
 
-HttpOptions WithDefaults(HttpOptions o) {
+HttpOptions WithDefaults(HttpOptions o, const Store& store) {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    if (o.ioThreads <= 0) o.ioThreads = std::max(1, cores / 4);
-    // More read workers than cores only add wake-ups: on this machine 64 of them cost a lobby
-    // request twice the CPU time 8 or 16 do. Writers mostly wait for their commit, and a group
-    // commit takes as many writes as there are writers waiting.
-    if (o.threads <= 0) o.threads = std::max(8, cores);
+    if (o.ioThreads <= 0) o.ioThreads = std::max(1, (cores + 3) / 4);
+    // Read workers beyond what keeps the database busy only add wake-ups: on this machine (15
+    // cores) 4 of them cost a SQLite lobby request a fifth less CPU time than 15 and answer
+    // more; on PostgreSQL, where each read waits a round trip, 8 answer the most. Writers mostly
+    // wait for their commit, and a group commit takes as many writes as there are writers waiting.
+    if (o.threads <= 0) o.threads = std::max(4, (cores + 3) / 4) * (store.ReadsWaitOnNetwork() ? 2 : 1);
     if (o.writeThreads <= 0) o.writeThreads = 64;
     return o;
 }
@@ -137,6 +139,9 @@ public:
     static bool NeedsDatabase(const Request& req);
     /// True for the operations that write (they wait for a commit).
     static bool Writes(const Request& req);
+    /// Hands a save to the store without a thread waiting for it; false when the request goes
+    /// to a worker instead. The HTTP tier outlives every answer handed out so.
+    bool SaveWithoutWaiting(const Request& req, std::function<void(ApiReply)> done);
     void Register(SessionBase* s, std::weak_ptr<SessionBase> w);
     void Unregister(SessionBase* s);
 
@@ -148,6 +153,9 @@ public:
     std::atomic<bool> draining_{false};
     std::atomic<bool> running_{false};
     std::atomic<bool> destroying_{false};
+    std::mutex savesMutex_;
+    std::condition_variable savesDone_;
+    int savesInFlight_ = 0;  // handed to the store, not yet answered
     std::mutex sessionsMutex_;
     std::unordered_map<SessionBase*, std::weak_ptr<SessionBase>> sessions_;
     std::optional<net::ssl::context> ssl_;
@@ -304,6 +312,16 @@ private:
             }
             return Write(*req, std::move(answer));
         }
+        // A save the store commits without a waiting thread: the answer comes back from its
+        // writer once the commit is done.
+        if (req->method() == http::verb::post && PathOf(*req) == "/quilmark/users/data/save" &&
+            server_.SaveWithoutWaiting(*req, [self = this->shared_from_this(), req](ApiReply r) {
+                net::post(self->stream_.get_executor(), [self, req, r = std::move(r)]() mutable {
+                    self->Write(*req, {r.status, std::move(r.body), kJson, r.uid});
+                });
+            })) {
+            return;
+        }
         auto& pool = HttpServer::Impl::Writes(*req) ? server_.writers_ : server_.workers_;
         net::post(pool, [self = this->shared_from_this(), req] {
             Answer answer;
@@ -424,7 +442,7 @@ bool IsLoopbackHost(const std::string& host) {
 HttpServer::Impl::Impl(GameApi& api, Store& store, HttpOptions options)
     : api_(api),
       store_(store),
-      o_(WithDefaults(std::move(options))),
+      o_(WithDefaults(std::move(options), store)),
       workers_(static_cast<size_t>(std::max(1, o_.threads))),
       writers_(static_cast<size_t>(std::max(1, o_.writeThreads))) {
     for (int i = 0; i < o_.ioThreads; ++i) {
@@ -446,7 +464,36 @@ HttpServer::Impl::Impl(GameApi& api, Store& store, HttpOptions options)
     }
 }
 
+bool HttpServer::Impl::SaveWithoutWaiting(const Request& req, std::function<void(ApiReply)> done) {
+    const auto authorization = req[http::field::authorization];
+    {
+        std::lock_guard lock(savesMutex_);
+        ++savesInFlight_;
+    }
+    auto finished = [this] {
+        std::lock_guard lock(savesMutex_);
+        if (--savesInFlight_ == 0) savesDone_.notify_all();
+    };
+    bool taken = false;
+    try {
+        taken = api_.HandleSaveWithoutWaiting(std::string_view(authorization.data(), authorization.size()), req.body(),
+                                              [done = std::move(done), finished](ApiReply r) {
+                                                  done(std::move(r));
+                                                  finished();
+                                              });
+    } catch (const std::exception&) {
+        taken = false;  // nothing was handed out: a worker answers it
+    }
+    if (!taken) finished();
+    return taken;
+}
+
 HttpServer::Impl::~Impl() {
+    {
+        // Answers still to come from the store post to the network threads' contexts.
+        std::unique_lock lock(savesMutex_);
+        savesDone_.wait(lock, [this] { return savesInFlight_ == 0; });
+    }
     destroying_ = true;
     workers_.stop();
     writers_.stop();

@@ -17,9 +17,10 @@ struct HttpOptions {
     std::string contentDir;   // empty = no content served
     std::string tlsCert;      // both set = HTTPS
     std::string tlsKey;
-    int threads = 0;          // workers that run database reads; 0 = one per core, at least 8
+    int threads = 0;          // workers that run database reads; 0 = a quarter of the cores, at least 4
+                              // (twice that when the database is across a connection)
     int writeThreads = 0;     // workers that run writes (each waits for its commit); 0 = 64
-    int ioThreads = 0;        // network threads; 0 = a quarter of the cores, at least 1
+    int ioThreads = 0;        // network threads; 0 = a quarter of the cores (rounded up), at least 1
     size_t maxBodyBytes = 1 << 20;   // holds for chunked bodies too
     size_t maxHeaderBytes = 16 << 10;
     int maxConnections = 10000;      // beyond it new connections are closed at once

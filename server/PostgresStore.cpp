@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <unordered_set>
 
 namespace server {
@@ -67,6 +68,18 @@ const std::vector<const char*> kMigrations = {
         name TEXT PRIMARY KEY,
         value TEXT NOT NULL);
     )sql",
+    // Every change of a ranked row (score 0: removed), in commit order: the writes of one key
+    // append while holding one lock. Servers keep each key's order in memory and catch up on
+    // what was appended since their last look.
+    R"sql(
+    CREATE TABLE ranking_log(
+        id BIGSERIAL PRIMARY KEY,
+        key TEXT NOT NULL,
+        uid BIGINT NOT NULL,
+        score BIGINT NOT NULL,
+        reached_seq BIGINT NOT NULL);
+    CREATE INDEX ranking_log_key ON ranking_log(key, id);
+    )sql",
 };
 
 constexpr int kTokensKept = 16;
@@ -74,6 +87,8 @@ constexpr int kTokensKept = 16;
 constexpr int64_t kMigrationLock = 0x5641524e;
 // A caller waits at most this long for a pooled connection, then gets a storage error.
 constexpr auto kPoolWait = std::chrono::seconds(5);
+// The ranking log keeps about this many changes per key; a server further behind reloads.
+constexpr int64_t kRankLogKept = 65536;
 
 /// Runs a statement prepared once per connection under `name`.
 template <class... A>
@@ -175,9 +190,17 @@ auto WithConnection(PostgresStore& store, F&& body) {
 
 PostgresStore::PostgresStore(const std::string& url, int poolSize) : url_(url), capacity_(std::max(1, poolSize)) {
     Migrate();
+    for (int i = 0; i < kCommitters; ++i) committers_.emplace_back([this] { CommitterLoop(); });
 }
 
-PostgresStore::~PostgresStore() = default;
+PostgresStore::~PostgresStore() {
+    {
+        std::lock_guard lock(savesMutex_);
+        stopping_ = true;
+    }
+    savesQueued_.notify_all();
+    for (auto& t : committers_) t.join();
+}
 
 std::unique_ptr<PgConnection> PostgresStore::Acquire() {
     std::unique_lock lock(mutex_);
@@ -272,7 +295,7 @@ LoginResult PostgresStore::Login(const std::string& authHash, const std::string&
         w.commit();
         return out;
     });
-    commits_++;
+    CountCommit(1);
     return result;
 }
 
@@ -286,36 +309,107 @@ TokenCheck PostgresStore::CheckToken(const std::string& tokenHash) {
     });
 }
 
-void PostgresStore::SaveData(const Caller& caller, const std::vector<DataEntry>& entries, int64_t now) {
-    // A kind listed twice keeps its last entry, as one write after the other would; one statement
-    // may write a row only once.
-    std::vector<std::string> categories, data;
-    for (const auto& e : entries) {
-        auto at = std::find(categories.begin(), categories.end(), e.category);
-        if (at != categories.end()) {
-            data[static_cast<size_t>(at - categories.begin())] = e.json;
-        } else {
-            categories.push_back(e.category);
-            data.push_back(e.json);
+struct PostgresStore::SaveJob {
+    std::string tokenHash;
+    std::vector<DataEntry> entries;
+    int64_t now = 0;
+    TokenCheck check;
+    std::exception_ptr error;
+    SaveDone done;
+};
+
+void PostgresStore::SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) {
+    auto job = std::make_shared<SaveJob>(SaveJob{std::move(tokenHash), std::move(entries), now, {}, {}, std::move(done)});
+    {
+        std::lock_guard lock(savesMutex_);
+        saves_.push_back(std::move(job));
+    }
+    savesQueued_.notify_one();
+}
+
+void PostgresStore::CommitterLoop() {
+    for (;;) {
+        std::vector<std::shared_ptr<SaveJob>> group;
+        {
+            std::unique_lock lock(savesMutex_);
+            savesQueued_.wait(lock, [&] { return stopping_ || !saves_.empty(); });
+            if (saves_.empty()) return;
+            while (!saves_.empty() && group.size() < kMaxGroup) {
+                group.push_back(std::move(saves_.front()));
+                saves_.pop_front();
+            }
+        }
+        CommitSaves(group);
+        for (auto& job : group) {
+            try {
+                job->done(job->error ? TokenCheck{} : job->check, job->error);
+            } catch (...) {
+                // Out of memory while answering: the committer must live on for the other callers.
+            }
         }
     }
-    WithConnection(*this, [&](PgConnection& pc) {
-        // One statement, so one round trip and atomic by itself: the token check (locking the
-        // account row first) and every kind of the save.
-        pqxx::nontransaction w(pc.c);
-        if (entries.empty()) return RequireCurrentToken(w, pc, caller);
-        pqxx::result r = Exec(w, pc, "save_data",
-                              "WITH caller AS (SELECT a.uid FROM accounts a JOIN tokens t ON t.uid = a.uid "
-                              "  WHERE a.uid = $1 AND t.token_hash = $2 AND NOT t.superseded FOR NO KEY UPDATE OF a) "
-                              "INSERT INTO player_data(uid, category, data, updated_at) "
-                              "SELECT caller.uid, e.category, e.data, $5 "
-                              "FROM caller, unnest($3::text[], $4::text[]) AS e(category, data) "
-                              "ON CONFLICT(uid, category) DO UPDATE "
-                              "SET data = EXCLUDED.data, updated_at = EXCLUDED.updated_at",
-                              caller.uid, caller.tokenHash, ArrayLiteral(categories), ArrayLiteral(data), now);
-        if (r.affected_rows() == 0) throw TokenSuperseded();
-    });
-    commits_++;
+}
+
+void PostgresStore::CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& group) {
+    std::vector<std::string> tokens, owners, categories, data, times;
+    for (size_t n = 0; n < group.size(); ++n) {
+        tokens.push_back(group[n]->tokenHash);
+        for (const auto& e : group[n]->entries) {
+            owners.push_back(std::to_string(n + 1));
+            categories.push_back(e.category);
+            data.push_back(e.json);
+            times.push_back(std::to_string(group[n]->now));
+        }
+    }
+    bool refused = false;  // the statement itself failed (not the connection)
+    try {
+        pqxx::result r = WithConnection(*this, [&](PgConnection& pc) {
+            // One statement, so one round trip and one commit for the whole group, each save
+            // atomic by itself: every save's token check, the account rows locked first and in
+            // one order (so two groups never wait on each other), then every kind of every save
+            // whose token holds. Where an account saves twice in the group, or a save lists a
+            // kind twice, the later entry of a kind wins, as one write after the other would
+            // (and one statement may write a row only once).
+            pqxx::nontransaction w(pc.c);
+            try {
+                return Exec(w, pc, "save_data",
+                            "WITH job AS (SELECT j.token, j.n FROM unnest($1::text[]) WITH ORDINALITY AS j(token, n)), "
+                            "checked AS (SELECT j.n, t.uid, t.superseded FROM job j "
+                            "  JOIN tokens t ON t.token_hash = j.token), "
+                            "caller AS (SELECT c.n, a.uid FROM checked c JOIN accounts a ON a.uid = c.uid "
+                            "  WHERE NOT c.superseded ORDER BY a.uid FOR NO KEY UPDATE OF a), "
+                            "saved AS (INSERT INTO player_data(uid, category, data, updated_at) "
+                            "  SELECT DISTINCT ON (caller.uid, e.category) caller.uid, e.category, e.data, e.at "
+                            "  FROM unnest($2::bigint[], $3::text[], $4::text[], $5::bigint[]) "
+                            "    WITH ORDINALITY AS e(n, category, data, at, i) "
+                            "  JOIN caller ON caller.n = e.n "
+                            "  ORDER BY caller.uid, e.category, e.i DESC "
+                            "  ON CONFLICT(uid, category) DO UPDATE "
+                            "  SET data = EXCLUDED.data, updated_at = EXCLUDED.updated_at) "
+                            "SELECT n, uid, superseded FROM checked",
+                            ArrayLiteral(tokens), ArrayLiteral(owners), ArrayLiteral(categories), ArrayLiteral(data),
+                            ArrayLiteral(times));
+            } catch (const pqxx::sql_error&) {
+                if (group.size() == 1) throw;
+                refused = true;
+                return pqxx::result();
+            }
+        });
+        if (!refused) {
+            CountCommit(group.size());
+            for (const auto& row : r) {
+                group[row[0].as<size_t>() - 1]->check = {row[2].as<bool>() ? TokenState::Superseded : TokenState::Valid,
+                                                         row[1].as<int64_t>()};
+            }
+            return;
+        }
+    } catch (...) {
+        for (const auto& j : group) j->error = std::current_exception();
+        return;
+    }
+    // Something in one save made the database refuse the statement: each runs alone, so only
+    // that one fails.
+    for (const auto& j : group) CommitSaves({j});
 }
 
 Lobby PostgresStore::LoadLobby(int64_t uid) {
@@ -369,7 +463,7 @@ NicknameOutcome PostgresStore::SetNickname(const Caller& caller, const std::stri
         w.commit();
         return NicknameOutcome::Ok;
     });
-    commits_++;
+    CountCommit(1);
     return outcome;
 }
 
@@ -389,7 +483,7 @@ CouponResult PostgresStore::UseCoupon(const Caller& caller, const std::string& c
         w.commit();
         return CouponResult{CouponOutcome::Ok, found[0][0].as<std::string>()};
     });
-    commits_++;
+    CountCommit(1);
     return result;
 }
 
@@ -406,30 +500,46 @@ void PostgresStore::AddCoupon(const Coupon& coupon) {
 
 RankingResult PostgresStore::SubmitRanking(const Caller& caller, const std::string& key, int64_t score,
                                            const std::string& dataJson, int limit) {
+    const bool prune = ++rankWrites_ % 1024 == 0;
     WithConnection(*this, [&](PgConnection& pc) {
         pqxx::work w(pc.c);
         RequireCurrentToken(w, pc, caller);
+        auto logged = [&](int64_t seq) {
+            // After the account row: every ranking write takes the two locks in this order.
+            Exec(w, pc, "rank_lock", "SELECT pg_advisory_xact_lock(hashtextextended('rankings:' || $1, 0))", key);
+            Exec(w, pc, "rank_log", "INSERT INTO ranking_log(key, uid, score, reached_seq) VALUES($1, $2, $3, $4)", key,
+                 caller.uid, seq < 0 ? int64_t{0} : score, seq < 0 ? int64_t{0} : seq);
+        };
         if (score <= 0) {
-            Exec(w, pc, "rank_drop", "DELETE FROM rankings WHERE key = $1 AND uid = $2", key, caller.uid);
+            pqxx::result gone = Exec(w, pc, "rank_drop", "DELETE FROM rankings WHERE key = $1 AND uid = $2", key, caller.uid);
+            if (gone.affected_rows() != 0) logged(-1);
         } else {
             pqxx::result same = Exec(w, pc, "rank_same",
                                      "UPDATE rankings SET data = $3 WHERE key = $1 AND uid = $2 AND score = $4", key,
                                      caller.uid, dataJson, score);
             if (same.affected_rows() == 0) {
                 // A new score counts as reached now: it goes behind everyone already holding it.
-                Exec(w, pc, "rank_put",
-                     "INSERT INTO rankings(key, uid, score, data, reached_seq) "
-                     "VALUES($1, $2, $3, $4, nextval('ranking_seq')) "
-                     "ON CONFLICT(key, uid) DO UPDATE SET score = EXCLUDED.score, data = EXCLUDED.data, "
-                     "reached_seq = EXCLUDED.reached_seq",
-                     key, caller.uid, score, dataJson);
+                pqxx::result put = Exec(w, pc, "rank_put",
+                                        "INSERT INTO rankings(key, uid, score, data, reached_seq) "
+                                        "VALUES($1, $2, $3, $4, nextval('ranking_seq')) "
+                                        "ON CONFLICT(key, uid) DO UPDATE SET score = EXCLUDED.score, "
+                                        "data = EXCLUDED.data, reached_seq = EXCLUDED.reached_seq "
+                                        "RETURNING reached_seq",
+                                        key, caller.uid, score, dataJson);
+                logged(put[0][0].as<int64_t>());
             }
+        }
+        if (prune) {
+            Exec(w, pc, "rank_prune",
+                 "DELETE FROM ranking_log WHERE key = $1 AND id < "
+                 "(SELECT MAX(id) FROM ranking_log WHERE key = $1) - $2",
+                 key, kRankLogKept);
         }
         w.commit();
     });
-    commits_++;
+    CountCommit(1);
     // The table and the rank are read after the write committed, so the account row is not held
-    // while they are counted.
+    // while they are read; the rank comes from the order in memory, brought up to date first.
     return WithConnection(*this, [&](PgConnection& pc) {
         pqxx::read_transaction w(pc.c);
         RankingResult result;
@@ -445,21 +555,59 @@ RankingResult PostgresStore::SubmitRanking(const Caller& caller, const std::stri
         }
         result.mine.uid = caller.uid;
         result.mine.nickname = NicknameOf(w, pc, caller.uid);
-        pqxx::result mine = Exec(w, pc, "rank_mine",
-                                 "SELECT r.score, r.data, 1 + (SELECT COUNT(*) FROM rankings o WHERE o.key = r.key AND "
-                                 "(o.score > r.score OR (o.score = r.score AND o.reached_seq < r.reached_seq))) "
-                                 "FROM rankings r WHERE r.key = $1 AND r.uid = $2",
+        pqxx::result mine = Exec(w, pc, "rank_mine", "SELECT score, data FROM rankings WHERE key = $1 AND uid = $2",
                                  key, caller.uid);
         if (!mine.empty()) {
             result.mine.score = mine[0][0].as<int64_t>();
             result.mine.dataJson = mine[0][1].as<std::string>();
-            result.mine.rank = mine[0][2].as<int64_t>();
+            result.mine.rank = RankOf(w, pc, key, caller.uid);
         } else {
             result.mine.score = score > 0 ? score : 0;
             result.mine.dataJson = dataJson;
         }
         return result;
     });
+}
+
+int64_t PostgresStore::RankOf(pqxx::transaction_base& w, PgConnection& pc, const std::string& key, int64_t uid) {
+    std::lock_guard lock(ranksMutex_);
+    RankCache& cache = ranks_[key];
+    if (cache.loaded) {
+        pqxx::result changes = Exec(w, pc, "rank_changes",
+                                    "SELECT id, uid, score, reached_seq, "
+                                    "(SELECT MIN(id) FROM ranking_log WHERE key = $1) FROM ranking_log "
+                                    "WHERE key = $1 AND id > $2 ORDER BY id",
+                                    key, cache.lastId);
+        // Changes this server has not seen were pruned: it was too far behind.
+        if (!changes.empty() && changes[0][4].as<int64_t>() > cache.lastId + 1) {
+            cache = RankCache{};
+        } else {
+            for (const auto& row : changes) {
+                const int64_t who = row[1].as<int64_t>(), score = row[2].as<int64_t>();
+                if (score > 0) {
+                    cache.order.Put(who, score, row[3].as<int64_t>());
+                } else {
+                    cache.order.Remove(who);
+                }
+                cache.lastId = row[0].as<int64_t>();
+            }
+        }
+    }
+    if (!cache.loaded) {
+        // The rows and the log position from one statement, so from one snapshot.
+        pqxx::result all = Exec(w, pc, "rank_load",
+                                "SELECT m.last, r.uid, r.score, r.reached_seq "
+                                "FROM (SELECT COALESCE(MAX(id), 0) AS last FROM ranking_log WHERE key = $1) m "
+                                "LEFT JOIN rankings r ON r.key = $1",
+                                key);
+        cache = RankCache{};
+        for (const auto& row : all) {
+            cache.lastId = row[0].as<int64_t>();
+            if (!row[1].is_null()) cache.order.Put(row[1].as<int64_t>(), row[2].as<int64_t>(), row[3].as<int64_t>());
+        }
+        cache.loaded = true;
+    }
+    return cache.order.RankOf(uid);
 }
 
 Settings PostgresStore::LoadSettings() {
@@ -497,7 +645,8 @@ StoreStats PostgresStore::Stats() {
     StoreStats stats;
     stats.poolInUse = open_ - static_cast<int>(idle_.size());
     stats.poolSize = capacity_;
-    stats.groupCommits = stats.groupedWrites = commits_;
+    stats.groupCommits = commits_;
+    stats.groupedWrites = committedWrites_;
     return stats;
 }
 

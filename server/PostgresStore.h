@@ -1,16 +1,25 @@
 // PostgreSQL backend through libpqxx: a small pool of connections, one transaction per call. Row
 // locks (not process memory) order concurrent logins and writes, so several server processes can
-// share one database.
+// share one database. Saves waiting at the same time are committed together in one statement
+// by a few committer threads (group commit); each caller is answered only after that commit.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
+#include "server/RankOrder.h"
 #include "server/Store.h"
+
+namespace pqxx {
+class transaction_base;
+}
 
 namespace server {
 
@@ -25,7 +34,7 @@ public:
     LoginResult Login(const std::string& authHash, const std::string& platform, const std::string& deviceHash,
                       const std::string& tokenHash, int64_t now) override;
     TokenCheck CheckToken(const std::string& tokenHash) override;
-    void SaveData(const Caller& caller, const std::vector<DataEntry>& entries, int64_t now) override;
+    void SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) override;
     Lobby LoadLobby(int64_t uid) override;
     TokenLobby LoadLobbyByToken(const std::string& tokenHash) override;
     NicknameOutcome SetNickname(const Caller& caller, const std::string& nickname, const std::string& key) override;
@@ -40,9 +49,16 @@ public:
     void SetAppVersion(const std::string& version) override;
     int SchemaVersion() override;
     StoreStats Stats() override;
+    bool ReadsWaitOnNetwork() const override { return true; }
     void Backup(const std::string& destination) override;
 
     class Lease;
+
+    /// Saves committed together in one statement at most.
+    static constexpr size_t kMaxGroup = 256;
+    /// Threads that commit groups of saves, so groups in flight at once: while one waits for
+    /// its commit, the next is gathered.
+    static constexpr int kCommitters = 4;
 
 private:
     friend class Lease;
@@ -54,8 +70,20 @@ public:
     void DropIdle();
 
 private:
+    struct SaveJob;
+    /// Runs `group` as one statement and records each save's outcome.
+    void CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& group);
+    /// A committer thread: takes every save waiting (at most kMaxGroup), commits them, answers each.
+    void CommitterLoop();
+    /// The rank of `uid` under `key` as of (at least) the snapshot of `w`, from the order kept
+    /// in memory: O(log n) besides the changes appended since the last look.
+    int64_t RankOf(pqxx::transaction_base& w, PgConnection& pc, const std::string& key, int64_t uid);
     void SetSetting(const std::string& name, const std::string& value);
     void Migrate();
+    void CountCommit(uint64_t writes) {
+        ++commits_;
+        committedWrites_ += writes;
+    }
 
     std::string url_;
     std::mutex mutex_;
@@ -63,7 +91,22 @@ private:
     std::vector<std::unique_ptr<PgConnection>> idle_;
     int capacity_;  // connections that may exist at once
     int open_ = 0;  // connections handed out or idle
-    std::atomic<uint64_t> commits_{0};
+    std::atomic<uint64_t> commits_{0}, committedWrites_{0};
+
+    std::mutex savesMutex_;
+    std::condition_variable savesQueued_;
+    std::deque<std::shared_ptr<SaveJob>> saves_;  // waiting for a group
+    bool stopping_ = false;
+    std::vector<std::thread> committers_;
+
+    struct RankCache {
+        RankOrder order;
+        int64_t lastId = 0;  // the last change of the log applied
+        bool loaded = false;
+    };
+    std::mutex ranksMutex_;
+    std::unordered_map<std::string, RankCache> ranks_;
+    std::atomic<uint64_t> rankWrites_{0};
 };
 
 }  // namespace server

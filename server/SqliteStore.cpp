@@ -1,13 +1,13 @@
 #include "server/SqliteStore.h"
 
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
 #include <sqlite3.h>
 
 #include <future>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
+
+#include "server/RankOrder.h"
 
 namespace server {
 
@@ -143,6 +143,11 @@ public:
         Check(sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
         return *this;
     }
+    /// Without a copy: `value` must outlive the statement's next reset.
+    Stmt& BindUncopied(int index, const std::string& value) {
+        Check(sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC));
+        return *this;
+    }
     /// True while a row is available.
     bool Step() {
         int rc = sqlite3_step(stmt_);
@@ -203,36 +208,23 @@ void ConfigureSqliteOnce() {
 
 }  // namespace
 
-/// Every ranked row per key, ordered as the rankings are (score descending, then who reached it
-/// first), with subtree sizes so a row's rank is found in O(log n). Written by the writer thread
-/// only, after its commits; rebuilt from the table when another connection changed the file.
+/// Every ranked row per key, ordered as the rankings are. Written by the writer thread only,
+/// after its commits; rebuilt from the table when another connection changed the file.
 class RankIndex {
 public:
     void Put(const std::string& key, int64_t uid, int64_t score, int64_t seq) {
         std::unique_lock lock(mutex_);
-        Table& t = tables_[key];
-        if (auto it = t.byUid.find(uid); it != t.byUid.end()) t.tree.erase(it->second);
-        Entry e{-score, seq, uid};
-        t.tree.insert(e);
-        t.byUid[uid] = e;
+        tables_[key].Put(uid, score, seq);
     }
     void Remove(const std::string& key, int64_t uid) {
         std::unique_lock lock(mutex_);
-        auto table = tables_.find(key);
-        if (table == tables_.end()) return;
-        if (auto it = table->second.byUid.find(uid); it != table->second.byUid.end()) {
-            table->second.tree.erase(it->second);
-            table->second.byUid.erase(it);
-        }
+        if (auto table = tables_.find(key); table != tables_.end()) table->second.Remove(uid);
     }
     /// 1 for the best row; -1 when `uid` is not ranked under `key`.
     int64_t RankOf(const std::string& key, int64_t uid) const {
         std::shared_lock lock(mutex_);
         auto table = tables_.find(key);
-        if (table == tables_.end()) return -1;
-        auto it = table->second.byUid.find(uid);
-        if (it == table->second.byUid.end()) return -1;
-        return static_cast<int64_t>(table->second.tree.order_of_key(it->second)) + 1;
+        return table == tables_.end() ? -1 : table->second.RankOf(uid);
     }
     /// The next "reached" number; the writer thread holds the write lock when it asks.
     int64_t NextSeq() { return ++maxSeq_; }
@@ -248,11 +240,8 @@ public:
         maxSeq_ = 0;
         Stmt all(db, "SELECT key, uid, score, reached_seq FROM rankings");
         while (all.Step()) {
-            Table& t = tables_[all.Text(0)];
-            Entry e{-all.Int(2), all.Int(3), all.Int(1)};
-            t.tree.insert(e);
-            t.byUid[e.uid] = e;
-            maxSeq_ = std::max(maxSeq_, e.seq);
+            tables_[all.Text(0)].Put(all.Int(1), all.Int(2), all.Int(3));
+            maxSeq_ = std::max(maxSeq_, all.Int(3));
         }
         dataVersion_ = v;
         loaded_ = true;
@@ -260,20 +249,8 @@ public:
     void Invalidate() { loaded_ = false; }
 
 private:
-    struct Entry {
-        int64_t negScore;
-        int64_t seq;
-        int64_t uid;
-        bool operator<(const Entry& o) const { return std::tie(negScore, seq, uid) < std::tie(o.negScore, o.seq, o.uid); }
-    };
-    using Tree = __gnu_pbds::tree<Entry, __gnu_pbds::null_type, std::less<Entry>, __gnu_pbds::rb_tree_tag,
-                                  __gnu_pbds::tree_order_statistics_node_update>;
-    struct Table {
-        Tree tree;
-        std::unordered_map<int64_t, Entry> byUid;
-    };
     mutable std::shared_mutex mutex_;
-    std::unordered_map<std::string, Table> tables_;
+    std::unordered_map<std::string, RankOrder> tables_;
     int64_t maxSeq_ = 0;
     int64_t dataVersion_ = 0;
     bool loaded_ = false;
@@ -285,7 +262,7 @@ struct SqliteStore::Job {
     std::function<void(SqliteConnection&, AfterCommit&)> work;
     AfterCommit afterCommit;
     std::exception_ptr error;
-    std::promise<void> done;
+    std::function<void(std::exception_ptr)> finished;  // on the writer thread, after the commit
 };
 
 /// A read connection borrowed from the pool for one call.
@@ -362,13 +339,25 @@ void SqliteStore::Migrate() {
 void SqliteStore::Write(std::function<void(SqliteConnection&, AfterCommit&)> work) {
     auto job = std::make_shared<Job>();
     job->work = std::move(work);
-    std::future<void> done = job->done.get_future();
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> committed = done->get_future();
+    job->finished = [done](std::exception_ptr error) {
+        if (error) {
+            done->set_exception(error);
+        } else {
+            done->set_value();
+        }
+    };
+    Enqueue(std::move(job));
+    committed.get();  // rethrows the job's own failure or the group's
+}
+
+void SqliteStore::Enqueue(std::shared_ptr<Job> job) {
     {
         std::lock_guard lock(queueMutex_);
-        queue_.push_back(job);
+        queue_.push_back(std::move(job));
     }
     queued_.notify_one();
-    done.get();  // rethrows the job's own failure or the group's
 }
 
 void SqliteStore::WriterLoop() {
@@ -418,10 +407,10 @@ void SqliteStore::CommitGroup(std::vector<std::shared_ptr<Job>>& group) {
     for (auto& job : group) {
         if (groupError && !job->error) job->error = groupError;
         if (!job->error && job->afterCommit) job->afterCommit();
-        if (job->error) {
-            job->done.set_exception(job->error);
-        } else {
-            job->done.set_value();
+        try {
+            job->finished(job->error);
+        } catch (...) {
+            // Out of memory while answering: the writer must live on for the other callers.
         }
     }
 }
@@ -476,33 +465,74 @@ TokenCheck SqliteStore::CheckToken(const std::string& tokenHash) {
     return {s.Int(1) != 0 ? TokenState::Superseded : TokenState::Valid, s.Int(0)};
 }
 
-void SqliteStore::SaveData(const Caller& caller, const std::vector<DataEntry>& entries, int64_t now) {
-    Write([&](SqliteConnection& db, AfterCommit&) {
-        RequireCurrentToken(db, caller);
+void SqliteStore::SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) {
+    struct Save {
+        std::string tokenHash;
+        std::vector<DataEntry> entries;
+        TokenCheck check;
+    };
+    auto save = std::make_shared<Save>(Save{std::move(tokenHash), std::move(entries), {}});
+    auto job = std::make_shared<Job>();
+    job->work = [save, now](SqliteConnection& db, AfterCommit&) {
+        TokenCheck& check = save->check;
+        {
+            Stmt token(db, "SELECT uid, superseded FROM tokens WHERE token_hash = ?1");
+            token.Bind(1, save->tokenHash);
+            check = {};
+            if (!token.Step()) return;
+            check = {token.Int(1) != 0 ? TokenState::Superseded : TokenState::Valid, token.Int(0)};
+            if (check.state != TokenState::Valid) return;
+        }
         Stmt put(db,
                  "INSERT INTO player_data(uid, category, data, updated_at) VALUES(?1, ?2, ?3, ?4) "
                  "ON CONFLICT(uid, category) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at");
-        for (const auto& e : entries) {
+        for (const auto& e : save->entries) {
             put.Reset();
-            put.Bind(1, caller.uid).Bind(2, e.category).Bind(3, e.json).Bind(4, now).Run();
+            put.Bind(1, check.uid).BindUncopied(2, e.category).BindUncopied(3, e.json).Bind(4, now).Run();
         }
-    });
+    };
+    job->finished = [save, done = std::move(done)](std::exception_ptr error) { done(error ? TokenCheck{} : save->check, error); };
+    Enqueue(std::move(job));
 }
+
+namespace {
+
+/// Inside a read transaction.
+Lobby ReadLobby(SqliteConnection& db, int64_t uid) {
+    Lobby lobby;
+    lobby.nickname = NicknameOf(db, uid);
+    Stmt s(db, "SELECT category, data FROM player_data WHERE uid = ?1 ORDER BY category");
+    s.Bind(1, uid);
+    while (s.Step()) lobby.data.push_back({s.Text(0), s.Text(1)});
+    return lobby;
+}
+
+}  // namespace
 
 Lobby SqliteStore::LoadLobby(int64_t uid) {
     Reader reader(*this);
     SqliteConnection& db = *reader;
     // One read transaction, so the nickname and the data come from the same commit.
     Stmt(db, "BEGIN").Run();
-    Lobby lobby;
-    lobby.nickname = NicknameOf(db, uid);
-    {
-        Stmt s(db, "SELECT category, data FROM player_data WHERE uid = ?1 ORDER BY category");
-        s.Bind(1, uid);
-        while (s.Step()) lobby.data.push_back({s.Text(0), s.Text(1)});
-    }
+    Lobby lobby = ReadLobby(db, uid);
     Stmt(db, "COMMIT").Run();
     return lobby;
+}
+
+TokenLobby SqliteStore::LoadLobbyByToken(const std::string& tokenHash) {
+    Reader reader(*this);
+    SqliteConnection& db = *reader;
+    // The token and the lobby from the same commit, on one borrowed connection.
+    Stmt(db, "BEGIN").Run();
+    TokenLobby out;
+    {
+        Stmt s(db, "SELECT uid, superseded FROM tokens WHERE token_hash = ?1");
+        s.Bind(1, tokenHash);
+        if (s.Step()) out.check = {s.Int(1) != 0 ? TokenState::Superseded : TokenState::Valid, s.Int(0)};
+    }
+    if (out.check.state == TokenState::Valid) out.lobby = ReadLobby(db, out.check.uid);
+    Stmt(db, "COMMIT").Run();
+    return out;
 }
 
 NicknameOutcome SqliteStore::SetNickname(const Caller& caller, const std::string& nickname, const std::string& key) {

@@ -33,8 +33,9 @@ public:
     LoginResult Login(const std::string& authHash, const std::string& platform, const std::string& deviceHash,
                       const std::string& tokenHash, int64_t now) override;
     TokenCheck CheckToken(const std::string& tokenHash) override;
-    void SaveData(const Caller& caller, const std::vector<DataEntry>& entries, int64_t now) override;
+    void SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) override;
     Lobby LoadLobby(int64_t uid) override;
+    TokenLobby LoadLobbyByToken(const std::string& tokenHash) override;
     NicknameOutcome SetNickname(const Caller& caller, const std::string& nickname, const std::string& key) override;
     CouponResult UseCoupon(const Caller& caller, const std::string& code, int64_t now) override;
     void AddCoupon(const Coupon& coupon) override;
@@ -59,6 +60,8 @@ private:
     /// An exception thrown by `work` undoes only its own changes and is rethrown here. `work` may
     /// set its second argument to run on the writer thread once the commit succeeded.
     void Write(std::function<void(SqliteConnection&, std::function<void()>&)> work);
+    /// Queues `job` for the writer thread; its `finished` runs there after the commit.
+    void Enqueue(std::shared_ptr<Job> job);
     void WriterLoop();
     void CommitGroup(std::vector<std::shared_ptr<Job>>& group);
     void Migrate();

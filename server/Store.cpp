@@ -1,5 +1,7 @@
 #include "server/Store.h"
 
+#include <future>
+
 #include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
 
@@ -10,6 +12,19 @@ namespace {
 // when several server processes share the database.
 constexpr int kPostgresPool = 32;
 }  // namespace
+
+TokenCheck Store::SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) {
+    std::promise<TokenCheck> done;
+    std::future<TokenCheck> saved = done.get_future();
+    SaveDataAsync(tokenHash, entries, now, [&done](TokenCheck check, std::exception_ptr error) {
+        if (error) {
+            done.set_exception(error);
+        } else {
+            done.set_value(check);
+        }
+    });
+    return saved.get();
+}
 
 std::unique_ptr<Store> OpenStore(const std::string& url) {
     if (url.rfind("sqlite:", 0) == 0) {

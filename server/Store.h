@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -116,8 +118,14 @@ public:
                               const std::string& deviceHash, const std::string& tokenHash, int64_t now) = 0;
     virtual TokenCheck CheckToken(const std::string& tokenHash) = 0;
 
-    /// Stores every entry or none.
-    virtual void SaveData(const Caller& caller, const std::vector<DataEntry>& entries, int64_t now) = 0;
+    /// Checks the token and, when it is valid, stores every entry for its account, in one write:
+    /// every entry or none. Does not wait: `done` runs once the write committed (with the check:
+    /// which account was written, Valid, or why none was) or failed (with the error), on a
+    /// thread of the store's.
+    using SaveDone = std::function<void(TokenCheck, std::exception_ptr)>;
+    virtual void SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) = 0;
+    /// SaveDataAsync, waiting for it; rethrows its error.
+    TokenCheck SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now);
     virtual Lobby LoadLobby(int64_t uid) = 0;
     /// CheckToken, then LoadLobby for a valid token; a backend may answer both in one round trip.
     virtual TokenLobby LoadLobbyByToken(const std::string& tokenHash) {
@@ -147,6 +155,10 @@ public:
     virtual int SchemaVersion() = 0;
 
     virtual StoreStats Stats() = 0;
+
+    /// True when every read waits a round trip to a database server, so the HTTP tier keeps
+    /// more reads in flight.
+    virtual bool ReadsWaitOnNetwork() const { return false; }
 
     /// Copies the whole database to the file `destination` while it keeps serving (SQLite);
     /// PostgreSQL throws StoreError pointing at pg_dump.

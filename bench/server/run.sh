@@ -10,6 +10,7 @@
 #
 #   bench/server/run.sh [BUILD_DIR]      (default build/bench-server, a Release build made here)
 #   DURATION=10s ROUNDS=3 CONNECTIONS=64 PLAYERS=256 bench/server/run.sh
+#   TRIALS=0 skips 2-4 (throughput only); BACKENDS="sqlite" measures one backend
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/bench-server}
@@ -19,6 +20,8 @@ conns=${CONNECTIONS:-64}
 players=${PLAYERS:-256}
 wrk_threads=${WRK_THREADS:-4}
 hold_seconds=${HOLD_SECONDS:-20}
+trials=${TRIALS:-1}
+backends=${BACKENDS:-sqlite postgres}
 
 for tool in wrk nginx python3; do
   command -v $tool >/dev/null || { echo "$tool is not installed (scripts/setup installs it)" >&2; exit 1; }
@@ -105,7 +108,7 @@ fi
 for round in $(seq "$rounds"); do
   echo "round $round of $rounds" >&2
   record "nginx static" "$(measure "$conns" "http://127.0.0.1:$nginx_port/quilmark/prod/quilmark-spec-1.json")"
-  for backend in sqlite postgres; do
+  for backend in $backends; do
     db=$(database "$backend" "bench-$round") || continue
     start_server "$db"
     python3 "$root/bench/server/prepare.py" "$port" "$players" "$work" >&2
@@ -130,6 +133,8 @@ for k in "nginx static" "sqlite lobby" "sqlite save" "postgres lobby" "postgres 
   printf '%-16s %12.0f %9s %9s %10.3f\n' "$k" "$rps" "$(median 2 <<<"${samples[$k]}")" \
     "$(median 3 <<<"${samples[$k]}")" "$(awk -v a="$rps" -v b="$nginx_rps" 'BEGIN {print a/b}')"
 done
+
+[[ $trials == 0 ]] && exit 0
 
 # ---- hostile clients (SQLite) ----
 echo >&2 "hostile trials"

@@ -240,6 +240,9 @@ TEST_P(ApiTest, SaveRefusesBadRequestsAndStoresNothing) {
         {"user as array", SaveBody(good + "," + Entry("user", "[]")), 400},
         {"heroes as object", SaveBody(good + "," + Entry("heroes", "{}")), 400},
         {"hero list holding a number", SaveBody(good + "," + Entry("heroes", "[{},3]")), 400},
+        {"hero list holding a list", SaveBody(good + "," + Entry("heroes", "[[{}]]")), 400},
+        {"hero list holding a string after a tricky one",
+         SaveBody(good + "," + Entry("heroes", R"([{"a":"],\"["},"{}"])")), 400},
         {"time as string", SaveBody(good + "," + Entry("time", "\"x\"")), 400},
         {"data missing", SaveBody(good + R"(,{"category":"time"})"), 400},
         {"data null", SaveBody(good + "," + Entry("time", "null")), 400},
@@ -261,6 +264,9 @@ TEST_P(ApiTest, SaveRefusesBadRequestsAndStoresNothing) {
     std::string eleven = good;
     for (int i = 0; i < 10; ++i) eleven += "," + Entry("time", "{}");
     EXPECT_EQ(client_->Post("users/data/save", SaveBody(eleven), token).Code(), 200);
+    const std::string tricky = R"([{"a":"\",[,"},{"b":[1,{"c":"]"}]},{}])";
+    EXPECT_EQ(client_->Post("users/data/save", SaveBody(Entry("heroes", tricky)), token).Code(), 200);
+    EXPECT_EQ(Text(Lobby(token).Data()["UserData"]["heroes"]), tricky);
 }
 
 TEST_P(ApiTest, TheTokenDecidesWhoseDataIsTouched) {
@@ -478,6 +484,48 @@ TEST_P(ApiTest, RankingsAnswerTheTopHundredAndTheCallersOwnRank) {
     EXPECT_EQ(r.Data()["myInfo"]["rank"].GetInt(), 102);
 }
 
+TEST_P(ApiTest, RanksStayExactThroughTiesMovesAndRemovalsOnTwoServers) {
+    // Players submit through either of two servers (each keeps its own rank order): few scores,
+    // so many ties, resubmits of the same score, better and worse scores, and removals. Every
+    // answer's own rank must equal the rank counted from the expected table.
+    std::unique_ptr<server::Store> secondStore = server::OpenStore(url_);
+    auto second = StartServer(*secondStore);
+    ApiClient other(second->port);
+    constexpr int kPlayers = 9;
+    std::vector<std::string> tokens;
+    for (int i = 0; i < kPlayers; ++i) tokens.push_back(client_->Login("guest-" + std::to_string(i), "dev"));
+    struct Row {
+        int64_t score = 0;
+        int64_t reached = 0;  // when it reached the score; 0 = unranked
+    };
+    std::vector<Row> table(kPlayers);
+    int64_t clock = 0;
+    uint32_t seed = 7;
+    for (int step = 0; step < 120; ++step) {
+        seed = seed * 1103515245 + 12345;
+        const int who = static_cast<int>((seed >> 8) % kPlayers);
+        const int64_t score = static_cast<int64_t>((seed >> 16) % 5);  // 0 removes
+        Row& row = table[static_cast<size_t>(who)];
+        if (score == 0) {
+            row = {};
+        } else if (row.reached == 0 || row.score != score) {
+            row = {score, ++clock};
+        }
+        ApiClient& via = step % 3 == 0 ? other : *client_;
+        Reply r = via.Post("rankings", Base(R"(,"key":"level","score":)" + std::to_string(score) + R"(,"data":[1])"),
+                           tokens[static_cast<size_t>(who)]);
+        ASSERT_EQ(r.Code(), 200) << r.body;
+        int64_t expected = -1;
+        if (row.reached != 0) {
+            expected = 1;
+            for (const Row& o : table) {
+                if (o.reached != 0 && (o.score > row.score || (o.score == row.score && o.reached < row.reached))) ++expected;
+            }
+        }
+        ASSERT_EQ(r.Data()["myInfo"]["rank"].GetInt64(), expected) << "step " << step << " player " << who;
+    }
+}
+
 TEST_P(ApiTest, ContentIsServedByVersionWithItsTypeAndNothingElse) {
     std::filesystem::path doc = dir_.Path() / "design.json";
     std::ofstream(doc) << R"({"Config":[{"id":1,"value":"한국어"}]})";
@@ -588,10 +636,56 @@ TEST_P(ApiTest, ConcurrentLoginsAndSavesOfOneAccountStayConsistent) {
     EXPECT_EQ(accepted + superseded, 120);
 }
 
+TEST_P(ApiTest, SavesCommittedTogetherKeepEachOutcomeApart) {
+    // Many accounts save at once (so saves share commits), one account twice at a time, and one
+    // account's token is superseded before it saves: that save alone is refused, every other is
+    // stored, and each account ends with its own last save.
+    constexpr int kAccounts = 12, kSaves = 15;
+    std::vector<std::string> tokens;
+    for (int a = 0; a < kAccounts; ++a) tokens.push_back(client_->Login("guest-" + std::to_string(a), "dev"));
+    const std::string stale = tokens[0];
+    tokens[0] = client_->Login("guest-0", "other-dev");
+    std::atomic<int> failed{0}, staleAnswers{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kAccounts + 2; ++t) {
+        threads.emplace_back([&, t] {
+            ApiClient c(server_->port);
+            const int account = t < kAccounts ? t : 1;  // two threads share account 1
+            for (int i = 0; i < kSaves; ++i) {
+                const std::string coin = std::to_string(t < kAccounts ? i : 1000 + i);
+                if (c.Post("users/data/save", SaveBody(Entry("user", R"({"coin":)" + coin + "}") + "," +
+                                                        Entry("heroes", R"([{"id":)" + coin + "}]")),
+                           tokens[static_cast<size_t>(account)])
+                        .Code() != 200) {
+                    ++failed;
+                }
+                if (t == kAccounts + 1 && c.Post("users/data/save", SaveBody(Entry("user", "{}")), stale).Code() == 70000) {
+                    ++staleAnswers;
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(staleAnswers, kSaves);
+    const std::string last = std::to_string(kSaves - 1);
+    EXPECT_EQ(LobbyData(tokens[0]), R"({"heroes":[{"id":)" + last + R"(}],"user":{"coin":)" + last + "}}");
+    for (int a = 2; a < kAccounts; ++a) {
+        EXPECT_EQ(LobbyData(tokens[static_cast<size_t>(a)]),
+                  R"({"heroes":[{"id":)" + last + R"(}],"user":{"coin":)" + last + "}}");
+    }
+    // Account 1's kinds come from one save, whichever came last.
+    rapidjson::Document shared;
+    shared.Parse(LobbyData(tokens[1]).c_str());
+    EXPECT_EQ(shared["heroes"][0]["id"].GetInt(), shared["user"]["coin"].GetInt());
+}
+
 TEST_P(ApiTest, MigrationsRunOnceAndANewerSchemaIsRefused) {
-    EXPECT_EQ(store_->SchemaVersion(), 1);
+    // PostgreSQL has the ranking log besides.
+    const int current = GetParam() == "postgres" ? 2 : 1;
+    EXPECT_EQ(store_->SchemaVersion(), current);
     client_->Login("guest-A", "dev");
-    EXPECT_EQ(server::OpenStore(url_)->SchemaVersion(), 1);  // reopening keeps the data and the version
+    EXPECT_EQ(server::OpenStore(url_)->SchemaVersion(), current);  // reopening keeps the data and the version
     const char* newer = "INSERT INTO schema_migrations(version, applied_at) VALUES(99, 0)";
     if (GetParam() == "postgres") {
         pqxx::connection c(url_);
