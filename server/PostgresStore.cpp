@@ -114,11 +114,13 @@ std::string ArrayLiteral(const std::vector<std::string>& items) {
 
 // Lock order, the same in every transaction: the account row first, then its token rows. A login
 // locks the account row by its upsert before it supersedes tokens, and every authenticated write
-// locks it here before it reads the token: while the lock is held no login of the account can
-// change the token's state, and no two transactions wait on each other in opposite order.
+// locks it, then the token, before it trusts the token: while the locks are held no login of the
+// account can change the token's state, and no two transactions wait on each other in opposite
+// order. The token is locked too because a write that waited for the account sees the rows it
+// locked as the login left them, and any other row as it was when the write began.
 constexpr const char* kCurrentTokenSql =
     "SELECT t.superseded FROM accounts a JOIN tokens t ON t.uid = a.uid "
-    "WHERE a.uid = $2 AND t.token_hash = $1 FOR NO KEY UPDATE OF a";
+    "WHERE a.uid = $2 AND t.token_hash = $1 FOR NO KEY UPDATE OF a, t";
 
 void RequireCurrentToken(pqxx::transaction_base& w, PgConnection& pc, const Caller& caller) {
     pqxx::result r = Exec(w, pc, "current_token", kCurrentTokenSql, caller.tokenHash, caller.uid);
@@ -366,8 +368,9 @@ void PostgresStore::CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& gro
         pqxx::result r = WithConnection(*this, [&](PgConnection& pc) {
             // One statement, so one round trip and one commit for the whole group, each save
             // atomic by itself: every save's token check, the account rows locked first and in
-            // one order (so two groups never wait on each other), then every kind of every save
-            // whose token holds. Where an account saves twice in the group, or a save lists a
+            // one order (so two groups never wait on each other) with their tokens (a token
+            // superseded while its save waited is seen so), then every kind of every save whose
+            // token holds. Where an account saves twice in the group, or a save lists a
             // kind twice, the later entry of a kind wins, as one write after the other would
             // (and one statement may write a row only once).
             pqxx::nontransaction w(pc.c);
@@ -376,8 +379,9 @@ void PostgresStore::CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& gro
                             "WITH job AS (SELECT j.token, j.n FROM unnest($1::text[]) WITH ORDINALITY AS j(token, n)), "
                             "checked AS (SELECT j.n, t.uid, t.superseded FROM job j "
                             "  JOIN tokens t ON t.token_hash = j.token), "
-                            "caller AS (SELECT c.n, a.uid FROM checked c JOIN accounts a ON a.uid = c.uid "
-                            "  WHERE NOT c.superseded ORDER BY a.uid FOR NO KEY UPDATE OF a), "
+                            "caller AS (SELECT j.n, a.uid FROM job j JOIN tokens t ON t.token_hash = j.token "
+                            "  JOIN accounts a ON a.uid = t.uid "
+                            "  WHERE NOT t.superseded ORDER BY a.uid FOR NO KEY UPDATE OF a, t), "
                             "saved AS (INSERT INTO player_data(uid, category, data, updated_at) "
                             "  SELECT DISTINCT ON (caller.uid, e.category) caller.uid, e.category, e.data, e.at "
                             "  FROM unnest($2::bigint[], $3::text[], $4::text[], $5::bigint[]) "
@@ -386,7 +390,8 @@ void PostgresStore::CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& gro
                             "  ORDER BY caller.uid, e.category, e.i DESC "
                             "  ON CONFLICT(uid, category) DO UPDATE "
                             "  SET data = EXCLUDED.data, updated_at = EXCLUDED.updated_at) "
-                            "SELECT n, uid, superseded FROM checked",
+                            "SELECT c.n, c.uid, c.superseded OR NOT EXISTS (SELECT 1 FROM caller WHERE caller.n = c.n) "
+                            "FROM checked c",
                             ArrayLiteral(tokens), ArrayLiteral(owners), ArrayLiteral(categories), ArrayLiteral(data),
                             ArrayLiteral(times));
             } catch (const pqxx::sql_error&) {

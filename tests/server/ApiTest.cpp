@@ -636,6 +636,38 @@ TEST_P(ApiTest, ConcurrentLoginsAndSavesOfOneAccountStayConsistent) {
     EXPECT_EQ(accepted + superseded, 120);
 }
 
+TEST_P(ApiTest, AWriteThatWaitedOnALoginSupersedingItsTokenIsRefused) {
+    if (GetParam() != "postgres") GTEST_SKIP() << "SQLite runs one write at a time";
+    // A login from another device holds the account and supersedes the token while a save and a
+    // nickname change with that token wait for the account: once it commits, both are refused.
+    struct Case {
+        const char* route;
+        std::string body;
+    } cases[] = {{"users/data/save", SaveBody(Entry("user", R"({"coin":7})"))},
+                 {"users/nickname/save", Base(R"(,"nickname":"Waiter")")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        std::string token = client_->Login("guest-A", "phone");
+        pqxx::connection admin(url_);
+        pqxx::work login(admin);
+        login.exec("UPDATE accounts SET nickname = nickname");
+        login.exec("UPDATE tokens SET superseded = TRUE");
+        Reply reply;
+        std::thread writer([&] {
+            ApiClient other(server_->port);
+            reply = other.Post(c.route, c.body, token);
+        });
+        // Give the write time to reach the account's lock (it is refused either way).
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        login.commit();
+        writer.join();
+        EXPECT_EQ(reply.Code(), 70000);
+        pqxx::nontransaction read(admin);
+        EXPECT_EQ(read.exec("SELECT count(*) FROM player_data")[0][0].as<int>(), 0);
+        EXPECT_EQ(read.exec("SELECT count(*) FROM accounts WHERE nickname = 'Waiter'")[0][0].as<int>(), 0);
+    }
+}
+
 TEST_P(ApiTest, SavesCommittedTogetherKeepEachOutcomeApart) {
     // Many accounts save at once (so saves share commits), one account twice at a time, and one
     // account's token is superseded before it saves: that save alone is refused, every other is
