@@ -196,11 +196,7 @@ PostgresStore::PostgresStore(const std::string& url, int poolSize) : url_(url), 
 }
 
 PostgresStore::~PostgresStore() {
-    {
-        std::lock_guard lock(savesMutex_);
-        stopping_ = true;
-    }
-    savesQueued_.notify_all();
+    saves_.Stop();
     for (auto& t : committers_) t.join();
 }
 
@@ -321,26 +317,13 @@ struct PostgresStore::SaveJob {
 };
 
 void PostgresStore::SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) {
-    auto job = std::make_shared<SaveJob>(SaveJob{std::move(tokenHash), std::move(entries), now, {}, {}, std::move(done)});
-    {
-        std::lock_guard lock(savesMutex_);
-        saves_.push_back(std::move(job));
-    }
-    savesQueued_.notify_one();
+    saves_.Push(std::make_shared<SaveJob>(SaveJob{std::move(tokenHash), std::move(entries), now, {}, {}, std::move(done)}));
 }
 
 void PostgresStore::CommitterLoop() {
     for (;;) {
-        std::vector<std::shared_ptr<SaveJob>> group;
-        {
-            std::unique_lock lock(savesMutex_);
-            savesQueued_.wait(lock, [&] { return stopping_ || !saves_.empty(); });
-            if (saves_.empty()) return;
-            while (!saves_.empty() && group.size() < kMaxGroup) {
-                group.push_back(std::move(saves_.front()));
-                saves_.pop_front();
-            }
-        }
+        std::vector<std::shared_ptr<SaveJob>> group = saves_.TakeGroup(kMaxGroup);
+        if (group.empty()) return;
         CommitSaves(group);
         for (auto& job : group) {
             try {

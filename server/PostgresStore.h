@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "server/RankOrder.h"
+#include "server/GroupQueue.h"
 #include "server/Store.h"
 
 namespace pqxx {
@@ -93,10 +93,7 @@ private:
     int open_ = 0;  // connections handed out or idle
     std::atomic<uint64_t> commits_{0}, committedWrites_{0};
 
-    std::mutex savesMutex_;
-    std::condition_variable savesQueued_;
-    std::deque<std::shared_ptr<SaveJob>> saves_;  // waiting for a group
-    bool stopping_ = false;
+    GroupQueue<std::shared_ptr<SaveJob>> saves_;  // waiting for a group
     std::vector<std::thread> committers_;
 
     struct RankCache {

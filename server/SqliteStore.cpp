@@ -304,11 +304,7 @@ SqliteStore::SqliteStore(const std::string& path) : path_(path) {
 }
 
 SqliteStore::~SqliteStore() {
-    {
-        std::lock_guard lock(queueMutex_);
-        stopping_ = true;
-    }
-    queued_.notify_all();
+    queue_.Stop();
     writerThread_.join();
 }
 
@@ -352,26 +348,12 @@ void SqliteStore::Write(std::function<void(SqliteConnection&, AfterCommit&)> wor
     committed.get();  // rethrows the job's own failure or the group's
 }
 
-void SqliteStore::Enqueue(std::shared_ptr<Job> job) {
-    {
-        std::lock_guard lock(queueMutex_);
-        queue_.push_back(std::move(job));
-    }
-    queued_.notify_one();
-}
+void SqliteStore::Enqueue(std::shared_ptr<Job> job) { queue_.Push(std::move(job)); }
 
 void SqliteStore::WriterLoop() {
     for (;;) {
-        std::vector<std::shared_ptr<Job>> group;
-        {
-            std::unique_lock lock(queueMutex_);
-            queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return;
-            while (!queue_.empty() && group.size() < kMaxGroup) {
-                group.push_back(std::move(queue_.front()));
-                queue_.pop_front();
-            }
-        }
+        std::vector<std::shared_ptr<Job>> group = queue_.TakeGroup(kMaxGroup);
+        if (group.empty()) return;
         CommitGroup(group);
     }
 }

@@ -7,8 +7,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/GroupQueue.h"
 #include "server/Store.h"
 
 namespace server {
@@ -74,10 +73,7 @@ private:
     std::vector<std::unique_ptr<SqliteConnection>> readers_;  // idle read connections
     std::atomic<int> readersInUse_{0};
 
-    std::mutex queueMutex_;
-    std::condition_variable queued_;
-    std::deque<std::shared_ptr<Job>> queue_;
-    bool stopping_ = false;
+    GroupQueue<std::shared_ptr<Job>> queue_;
     std::atomic<bool> writing_{false};
     std::atomic<uint64_t> commits_{0}, committedWrites_{0};
     std::thread writerThread_;
