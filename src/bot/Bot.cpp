@@ -259,9 +259,7 @@ bool Bot::AnswerPopup(const ScreenModel&, const SeenPopup& popup) {
             memo.outcome = choice == restart ? PopupMemo::Outcome::Restart : PopupMemo::Outcome::Continue;
             if (choice == ad) stats_.adsChosen += 1;
             // A player who lost looks at what the wall could get before buying more soldiers.
-            const bool upgrades = std::any_of(errands_.begin(), errands_.end(),
-                                              [](const Errand& e) { return e.counter == &BotStats::upgradesBought; });
-            if (upgrades && regroupSince_ < 0) {
+            if (UpgradesErrand() >= 0 && regroupSince_ < 0) {
                 regroupSince_ = now_;
                 stats_.regroups += 1;
             }
@@ -322,9 +320,7 @@ bool Bot::RunErrand(const ScreenModel& screen) {
         }
         if (!screen.battleRunning) return false;
         if (regroupSince_ >= 0 && now_ - regroupSince_ >= kRegroupSeconds) {
-            for (size_t i = 0; i < errands_.size(); ++i) {
-                if (errands_[i].counter == &BotStats::upgradesBought && StartErrand(screen, i)) return true;
-            }
+            if (StartErrand(screen, static_cast<size_t>(UpgradesErrand()))) return true;
             regroupSince_ = -1;  // no upgrades page to go to
         }
         if (now_ < nextErrandAt_) return false;
@@ -390,6 +386,13 @@ bool Bot::RunErrand(const ScreenModel& screen) {
     return true;
 }
 
+int Bot::UpgradesErrand() const {
+    for (size_t i = 0; i < errands_.size(); ++i) {
+        if (errands_[i].counter == &BotStats::upgradesBought) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool Bot::StartErrand(const ScreenModel& screen, size_t index) {
     const Errand& e = errands_[index];
     const SeenButton* open = nullptr;
@@ -424,15 +427,8 @@ bool Bot::PressCheapest(const std::vector<SeenButton>& inPage, const Errand& err
         if (std::none_of(errand.actWords.begin(), errand.actWords.end(), [&](std::string_view w) { return b.Says(w); })) {
             continue;
         }
-        // The price is the label's last amount (the label may carry a caption before it).
-        std::optional<long long> price;
-        for (size_t end = b.label.size(); !price && end > 0;) {
-            const size_t space = b.label.rfind(' ', end - 1);
-            const size_t start = space == std::string::npos ? 0 : space + 1;
-            price = ReadShownAmount(std::string_view(b.label).substr(start, end - start));
-            if (space == std::string::npos) break;
-            end = space;
-        }
+        // The price is the label's last word (the gain comes before it: "+50% 1,500").
+        const std::optional<long long> price = ReadShownAmount(std::string_view(b.label).substr(b.label.rfind(' ') + 1));
         if (!price || *price > *coins) continue;
         if (cheapest == nullptr || *price < best) {
             cheapest = &b;
@@ -520,16 +516,13 @@ bool Bot::TryMerge(const ScreenModel& screen) {
         if (grade >= kTopGrade && stats_.heroMerges > 0 && !full) continue;
         const SeenTile* a = list[0];
         const SeenTile* b = nullptr;
-        auto pairs = [&](const SeenTile* x, const SeenTile* y) {
-            return grade < kTopGrade || x->soldierId == y->soldierId;
-        };
         for (size_t j = 1; j < list.size() && !b; ++j) {
-            if (pairs(a, list[j])) b = list[j];
+            if (grade < kTopGrade || list[j]->soldierId == a->soldierId) b = list[j];
         }
         if (!b && list.size() > 2) {
             a = list[1];
             for (size_t j = 2; j < list.size() && !b; ++j) {
-                if (pairs(a, list[j])) b = list[j];
+                if (list[j]->soldierId == a->soldierId) b = list[j];
             }
         }
         if (!b) continue;

@@ -144,6 +144,8 @@ private:
     /// A popup that offers nothing to press: wait, then tap its backdrop (counted as a stall).
     bool NothingToPress(PopupMemo& memo, const SeenPopup& popup);
     bool RunErrand(const ScreenModel& screen);
+    /// The index of the upgrades errand, -1 when the policy has none.
+    int UpgradesErrand() const;
     /// Opens errand `index`'s page from the battle screen; false when its button is not there.
     bool StartErrand(const ScreenModel& screen, size_t index);
     /// One press of a priced errand; false when nothing on the page is affordable.
