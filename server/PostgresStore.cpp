@@ -6,14 +6,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <future>
+#include <string_view>
 #include <unordered_set>
 
 namespace server {
 
 /// One libpqxx connection and the names of the statements prepared on it.
 struct PgConnection {
-    explicit PgConnection(const std::string& url) : c(url) {}
+    explicit PgConnection(const std::string& url) : c(url) {
+        // Every statement here finds its rows through a key, so its plan does not depend on the
+        // values bound: plan each once. Left to choose, the planner plans the grouped statements
+        // again on every run (their arrays' lengths make each plan look cheaper than the
+        // generic one), and that planning cost more than the rest of a save.
+        c.set_variable("plan_cache_mode", "force_generic_plan");
+    }
     pqxx::connection c;
     std::unordered_set<std::string> prepared;
     bool reused = false;  // handed out before (it may have died while idle)
@@ -80,6 +88,12 @@ const std::vector<const char*> kMigrations = {
         reached_seq BIGINT NOT NULL);
     CREATE INDEX ranking_log_key ON ranking_log(key, id);
     )sql",
+    // Every save rewrites its rows in place: room left on each page keeps the new versions on
+    // the old one's page (no new index entry) and has the dead ones cleared early. Takes effect
+    // on pages written from now on.
+    R"sql(
+    ALTER TABLE player_data SET (fillfactor = 50);
+    )sql",
 };
 
 constexpr int kTokensKept = 16;
@@ -97,20 +111,42 @@ pqxx::result Exec(pqxx::transaction_base& w, PgConnection& pc, const char* name,
     return w.exec_prepared(name, std::forward<A>(args)...);
 }
 
-/// A text[] literal: every element quoted, quotes and backslashes escaped.
-std::string ArrayLiteral(const std::vector<std::string>& items) {
-    std::string out = "{";
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i) out += ',';
-        out += '"';
-        for (char c : items[i]) {
-            if (c == '"' || c == '\\') out += '\\';
-            out += c;
-        }
-        out += '"';
+/// An array parameter in the database's binary form (one dimension, no nulls), which it takes
+/// without parsing: the text form of a group's data costs the database more than storing it.
+class BinaryArray {
+public:
+    static constexpr uint32_t kText = 25, kInt8 = 20;  // element type ids (pg_type)
+
+    explicit BinaryArray(uint32_t elementType) {
+        Put32(1);  // dimensions
+        Put32(0);  // no nulls
+        Put32(elementType);
+        Put32(0);  // length, set by Param
+        Put32(1);  // lower bound
     }
-    return out + "}";
-}
+    void Add(std::string_view text) {
+        Put32(static_cast<uint32_t>(text.size()));
+        bytes_.append(text);
+        ++count_;
+    }
+    void Add(int64_t v) {
+        Put32(8);
+        Put32(static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));
+        Put32(static_cast<uint32_t>(v));
+        ++count_;
+    }
+    pqxx::binarystring Param() {
+        for (int i = 0; i < 4; ++i) bytes_[12 + i] = static_cast<char>(count_ >> (24 - 8 * i));
+        return pqxx::binarystring(bytes_);
+    }
+
+private:
+    void Put32(uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes_ += static_cast<char>(v >> shift);
+    }
+    std::string bytes_;
+    uint32_t count_ = 0;
+};
 
 // Lock order, the same in every transaction: the account row first, then its token rows. A login
 // locks the account row by its upsert before it supersedes tokens, and every authenticated write
@@ -336,14 +372,15 @@ void PostgresStore::CommitterLoop() {
 }
 
 void PostgresStore::CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& group) {
-    std::vector<std::string> tokens, owners, categories, data, times;
+    BinaryArray tokens(BinaryArray::kText), times(BinaryArray::kInt8), owners(BinaryArray::kInt8),
+        categories(BinaryArray::kText), data(BinaryArray::kText);
     for (size_t n = 0; n < group.size(); ++n) {
-        tokens.push_back(group[n]->tokenHash);
+        tokens.Add(group[n]->tokenHash);
+        times.Add(group[n]->now);
         for (const auto& e : group[n]->entries) {
-            owners.push_back(std::to_string(n + 1));
-            categories.push_back(e.category);
-            data.push_back(e.json);
-            times.push_back(std::to_string(group[n]->now));
+            owners.Add(static_cast<int64_t>(n + 1));
+            categories.Add(e.category);
+            data.Add(e.json);
         }
     }
     bool refused = false;  // the statement itself failed (not the connection)
@@ -355,28 +392,36 @@ void PostgresStore::CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& gro
             // superseded while its save waited is seen so), then every kind of every save whose
             // token holds. Where an account saves twice in the group, or a save lists a
             // kind twice, the later entry of a kind wins, as one write after the other would
-            // (and one statement may write a row only once).
+            // (and one statement may write a row only once). Kinds stored before are updated
+            // in place (with the account locked, nothing else writes them; an upsert would lock
+            // each row first, and log that too); only the rest are inserted.
             pqxx::nontransaction w(pc.c);
             try {
                 return Exec(w, pc, "save_data",
-                            "WITH job AS (SELECT j.token, j.n FROM unnest($1::text[]) WITH ORDINALITY AS j(token, n)), "
+                            "WITH job AS (SELECT j.token, j.at, j.n FROM unnest($1::text[], $2::bigint[]) "
+                            "  WITH ORDINALITY AS j(token, at, n)), "
                             "checked AS (SELECT j.n, t.uid, t.superseded FROM job j "
                             "  JOIN tokens t ON t.token_hash = j.token), "
-                            "caller AS (SELECT j.n, a.uid FROM job j JOIN tokens t ON t.token_hash = j.token "
+                            "caller AS (SELECT j.n, j.at, a.uid FROM job j JOIN tokens t ON t.token_hash = j.token "
                             "  JOIN accounts a ON a.uid = t.uid "
                             "  WHERE NOT t.superseded ORDER BY a.uid FOR NO KEY UPDATE OF a, t), "
-                            "saved AS (INSERT INTO player_data(uid, category, data, updated_at) "
-                            "  SELECT DISTINCT ON (caller.uid, e.category) caller.uid, e.category, e.data, e.at "
-                            "  FROM unnest($2::bigint[], $3::text[], $4::text[], $5::bigint[]) "
-                            "    WITH ORDINALITY AS e(n, category, data, at, i) "
+                            "entry AS (SELECT DISTINCT ON (caller.uid, e.category) caller.uid, e.category, e.data, "
+                            "  caller.at FROM unnest($3::bigint[], $4::text[], $5::text[]) "
+                            "    WITH ORDINALITY AS e(n, category, data, i) "
                             "  JOIN caller ON caller.n = e.n "
-                            "  ORDER BY caller.uid, e.category, e.i DESC "
+                            "  ORDER BY caller.uid, e.category, e.i DESC), "
+                            "updated AS (UPDATE player_data p SET data = entry.data, updated_at = entry.at "
+                            "  FROM entry WHERE p.uid = entry.uid AND p.category = entry.category "
+                            "  RETURNING p.uid, p.category), "
+                            "inserted AS (INSERT INTO player_data(uid, category, data, updated_at) "
+                            "  SELECT entry.uid, entry.category, entry.data, entry.at FROM entry "
+                            "  WHERE NOT EXISTS (SELECT 1 FROM updated u "
+                            "    WHERE u.uid = entry.uid AND u.category = entry.category) "
                             "  ON CONFLICT(uid, category) DO UPDATE "
                             "  SET data = EXCLUDED.data, updated_at = EXCLUDED.updated_at) "
                             "SELECT c.n, c.uid, c.superseded OR NOT EXISTS (SELECT 1 FROM caller WHERE caller.n = c.n) "
                             "FROM checked c",
-                            ArrayLiteral(tokens), ArrayLiteral(owners), ArrayLiteral(categories), ArrayLiteral(data),
-                            ArrayLiteral(times));
+                            tokens.Param(), times.Param(), owners.Param(), categories.Param(), data.Param());
             } catch (const pqxx::sql_error&) {
                 if (group.size() == 1) throw;
                 refused = true;

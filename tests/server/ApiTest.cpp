@@ -194,13 +194,13 @@ TEST_P(ApiTest, LobbyHoldsExactlyTheSavedKinds) {
 
     Reply saved = client_->Post(
         "users/data/save",
-        SaveBody(Entry("user", R"({"uid":1,"coin":5,"nickName":"플레이어1"})") + "," +
+        SaveBody(Entry("user", R"({"uid":1,"coin":5,"nickName":"플레이어1 \"q\" \\ {,}"})") + "," +
                  Entry("time", R"({"doubleAtk":1.5})") + "," + Entry("heroes", R"([{"id":10101,"lv":2}])")),
         token);
     ASSERT_EQ(saved.status, 200) << saved.body;
     EXPECT_EQ(saved.Code(), 200);
     EXPECT_EQ(LobbyData(token),
-              R"({"heroes":[{"id":10101,"lv":2}],"time":{"doubleAtk":1.5},"user":{"uid":1,"coin":5,"nickName":"플레이어1"}})");
+              R"({"heroes":[{"id":10101,"lv":2}],"time":{"doubleAtk":1.5},"user":{"uid":1,"coin":5,"nickName":"플레이어1 \"q\" \\ {,}"}})");
 
     client_->Post("users/data/save", SaveBody(Entry("user", R"({"coin":6})")), token);
     EXPECT_EQ(Text(Lobby(token).Data()["UserData"]["user"]), R"({"coin":6})");
@@ -713,8 +713,8 @@ TEST_P(ApiTest, SavesCommittedTogetherKeepEachOutcomeApart) {
 }
 
 TEST_P(ApiTest, MigrationsRunOnceAndANewerSchemaIsRefused) {
-    // PostgreSQL has the ranking log besides.
-    const int current = GetParam() == "postgres" ? 2 : 1;
+    // PostgreSQL has the ranking log and the room kept on player_data's pages besides.
+    const int current = GetParam() == "postgres" ? 3 : 1;
     EXPECT_EQ(store_->SchemaVersion(), current);
     client_->Login("guest-A", "dev");
     EXPECT_EQ(server::OpenStore(url_)->SchemaVersion(), current);  // reopening keeps the data and the version
