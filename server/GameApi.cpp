@@ -138,6 +138,15 @@ ApiReply CheckAnswer(const TokenCheck& check) {
     return Answer(ResultCode::NORMAL, "", check.uid);
 }
 
+/// The answer to users/lobby once the request was read.
+ApiReply LobbyAnswer(TokenLobby checked) {
+    if (checked.check.state != TokenState::Valid) return CheckAnswer(checked.check);
+    LobbyInfo info;
+    info.nickname = std::move(checked.lobby.nickname);
+    for (auto& e : checked.lobby.data) info.UserData[e.category] = base::RawJson{std::move(e.json)};
+    return Ok(std::move(info), checked.check.uid);
+}
+
 }  // namespace
 
 GameApi::GameApi(Store& store, NicknamePolicy nicknames, Clock clock)
@@ -197,6 +206,21 @@ bool GameApi::HandleSaveWithoutWaiting(std::string_view authorization, std::stri
                          [done = std::move(done)](TokenCheck check, std::exception_ptr error) {
                              done(error ? Failed(error) : CheckAnswer(check));
                          });
+    return true;
+}
+
+bool GameApi::HandleLobbyWithoutWaiting(std::string_view authorization, std::string_view body,
+                                        std::function<void(ApiReply)> done) {
+    if (!store_.ReadsLobbyWithoutWaiting() || !IsUtf8(body)) return false;
+    const std::string_view tokenText = BearerToken(authorization);
+    if (tokenText.empty()) return false;
+    RequestBase req;
+    ApiReply refused;
+    if (!ReadBody(body, req, refused)) return false;
+    store_.LoadLobbyByTokenAsync(Sha256Hex(tokenText), [done = std::move(done)](TokenLobby checked,
+                                                                                 std::exception_ptr error) {
+        done(error ? Failed(error) : LobbyAnswer(std::move(checked)));
+    });
     return true;
 }
 
@@ -266,11 +290,7 @@ ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization
     if (path == "users/lobby") {
         RequestBase req;
         if (!ReadBody(body, req, error)) return error;
-        Lobby& lobby = checked.lobby;
-        LobbyInfo info;
-        info.nickname = lobby.nickname;
-        for (auto& e : lobby.data) info.UserData[e.category] = base::RawJson{std::move(e.json)};
-        return Ok(std::move(info), caller.uid);
+        return LobbyAnswer(std::move(checked));
     }
     if (path == "users/data/save") return saveError ? *saveError : CheckAnswer(check);
     if (path == "users/nickname/save") {

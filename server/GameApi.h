@@ -37,6 +37,11 @@ public:
     /// through Handle instead: it is refused, and its answer may need the token check first.
     bool HandleSaveWithoutWaiting(std::string_view authorization, std::string_view body,
                                   std::function<void(ApiReply)> done);
+    /// users/lobby without waiting for the read, where the store reads lobbies on its own
+    /// threads: `done` gets the reply there. False (and nothing done) when the request must go
+    /// through Handle instead.
+    bool HandleLobbyWithoutWaiting(std::string_view authorization, std::string_view body,
+                                   std::function<void(ApiReply)> done);
 
     /// An error answer with the JSON `code` equal to the status.
     static ApiReply Error(int status, std::string_view msg);

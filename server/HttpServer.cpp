@@ -139,9 +139,10 @@ public:
     static bool NeedsDatabase(const Request& req);
     /// True for the operations that write (they wait for a commit).
     static bool Writes(const Request& req);
-    /// Hands a save to the store without a thread waiting for it; false when the request goes
-    /// to a worker instead. The HTTP tier outlives every answer handed out so.
-    bool SaveWithoutWaiting(const Request& req, std::function<void(ApiReply)> done);
+    /// Hands a save, or a lobby read where the store reads lobbies on its own threads, to the
+    /// store without a thread waiting for it; false when the request goes to a worker instead.
+    /// The HTTP tier outlives every answer handed out so.
+    bool WithoutWaiting(const Request& req, std::function<void(ApiReply)> done);
     void Register(SessionBase* s, std::weak_ptr<SessionBase> w);
     void Unregister(SessionBase* s);
 
@@ -153,9 +154,9 @@ public:
     std::atomic<bool> draining_{false};
     std::atomic<bool> running_{false};
     std::atomic<bool> destroying_{false};
-    std::mutex savesMutex_;
-    std::condition_variable savesDone_;
-    int savesInFlight_ = 0;  // handed to the store, not yet answered
+    std::mutex owedMutex_;
+    std::condition_variable owedDone_;
+    int owed_ = 0;  // requests handed to the store, not yet answered
     std::mutex sessionsMutex_;
     std::unordered_map<SessionBase*, std::weak_ptr<SessionBase>> sessions_;
     std::optional<net::ssl::context> ssl_;
@@ -312,10 +313,9 @@ private:
             }
             return Write(*req, std::move(answer));
         }
-        // A save the store commits without a waiting thread: the answer comes back from its
-        // writer once the commit is done.
-        if (req->method() == http::verb::post && PathOf(*req) == "/quilmark/users/data/save" &&
-            server_.SaveWithoutWaiting(*req, [self = this->shared_from_this(), req](ApiReply r) {
+        // A save the store commits (or a lobby it reads) without a waiting thread: the answer
+        // comes back from the store's thread once the commit (or the read) is done.
+        if (server_.WithoutWaiting(*req, [self = this->shared_from_this(), req](ApiReply r) {
                 net::post(self->stream_.get_executor(), [self, req, r = std::move(r)]() mutable {
                     self->Write(*req, {r.status, std::move(r.body), kJson, r.uid});
                 });
@@ -464,23 +464,29 @@ HttpServer::Impl::Impl(GameApi& api, Store& store, HttpOptions options)
     }
 }
 
-bool HttpServer::Impl::SaveWithoutWaiting(const Request& req, std::function<void(ApiReply)> done) {
-    const auto authorization = req[http::field::authorization];
+bool HttpServer::Impl::WithoutWaiting(const Request& req, std::function<void(ApiReply)> done) {
+    if (req.method() != http::verb::post) return false;
+    const std::string_view path = PathOf(req);
+    const bool save = path == "/quilmark/users/data/save";
+    if (!save && path != "/quilmark/users/lobby") return false;
+    const auto header = req[http::field::authorization];
+    const std::string_view authorization(header.data(), header.size());
     {
-        std::lock_guard lock(savesMutex_);
-        ++savesInFlight_;
+        std::lock_guard lock(owedMutex_);
+        ++owed_;
     }
     auto finished = [this] {
-        std::lock_guard lock(savesMutex_);
-        if (--savesInFlight_ == 0) savesDone_.notify_all();
+        std::lock_guard lock(owedMutex_);
+        if (--owed_ == 0) owedDone_.notify_all();
+    };
+    auto answer = [done = std::move(done), finished](ApiReply r) {
+        done(std::move(r));
+        finished();
     };
     bool taken = false;
     try {
-        taken = api_.HandleSaveWithoutWaiting(std::string_view(authorization.data(), authorization.size()), req.body(),
-                                              [done = std::move(done), finished](ApiReply r) {
-                                                  done(std::move(r));
-                                                  finished();
-                                              });
+        taken = save ? api_.HandleSaveWithoutWaiting(authorization, req.body(), std::move(answer))
+                     : api_.HandleLobbyWithoutWaiting(authorization, req.body(), std::move(answer));
     } catch (const std::exception&) {
         taken = false;  // nothing was handed out: a worker answers it
     }
@@ -491,8 +497,8 @@ bool HttpServer::Impl::SaveWithoutWaiting(const Request& req, std::function<void
 HttpServer::Impl::~Impl() {
     {
         // Answers still to come from the store post to the network threads' contexts.
-        std::unique_lock lock(savesMutex_);
-        savesDone_.wait(lock, [this] { return savesInFlight_ == 0; });
+        std::unique_lock lock(owedMutex_);
+        owedDone_.wait(lock, [this] { return owed_ == 0; });
     }
     destroying_ = true;
     workers_.stop();

@@ -168,6 +168,26 @@ std::string NicknameOf(pqxx::transaction_base& w, PgConnection& pc, int64_t uid)
     return r.empty() ? std::string() : r[0][0].as<std::string>();
 }
 
+std::string Text(const pqxx::field& f) { return std::string(f.c_str(), f.size()); }
+
+/// A thread serving `queue`: takes every job waiting (at most a group's size), runs `run` on
+/// them together, then answers each, until the queue stops.
+template <class Job, class Run>
+void ServeGroups(GroupQueue<std::shared_ptr<Job>>& queue, Run run) {
+    for (;;) {
+        std::vector<std::shared_ptr<Job>> group = queue.TakeGroup(PostgresStore::kMaxGroup);
+        if (group.empty()) return;
+        run(group);
+        for (auto& job : group) {
+            try {
+                job->Answer();
+            } catch (...) {
+                // Out of memory while answering: the thread must live on for the other callers.
+            }
+        }
+    }
+}
+
 /// An idle connection has nothing to read: when its socket is readable the server sent its last
 /// words (a restart or an administrator ends every session so) and closed it.
 bool LooksClosed(PgConnection& pc) {
@@ -228,12 +248,20 @@ auto WithConnection(PostgresStore& store, F&& body) {
 
 PostgresStore::PostgresStore(const std::string& url, int poolSize) : url_(url), capacity_(std::max(1, poolSize)) {
     Migrate();
-    for (int i = 0; i < kCommitters; ++i) committers_.emplace_back([this] { CommitterLoop(); });
+    for (int i = 0; i < kCommitters; ++i) {
+        committers_.emplace_back([this] { ServeGroups(saves_, [this](const auto& group) { CommitSaves(group); }); });
+    }
+    for (int i = 0; i < kLobbyReaders; ++i) {
+        lobbyReaders_.emplace_back(
+            [this] { ServeGroups(lobbies_, [this](const auto& group) { ReadLobbies(group); }); });
+    }
 }
 
 PostgresStore::~PostgresStore() {
     saves_.Stop();
+    lobbies_.Stop();
     for (auto& t : committers_) t.join();
+    for (auto& t : lobbyReaders_) t.join();
 }
 
 std::unique_ptr<PgConnection> PostgresStore::Acquire() {
@@ -350,25 +378,11 @@ struct PostgresStore::SaveJob {
     TokenCheck check;
     std::exception_ptr error;
     SaveDone done;
+    void Answer() { done(error ? TokenCheck{} : check, error); }
 };
 
 void PostgresStore::SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) {
     saves_.Push(std::make_shared<SaveJob>(SaveJob{std::move(tokenHash), std::move(entries), now, {}, {}, std::move(done)}));
-}
-
-void PostgresStore::CommitterLoop() {
-    for (;;) {
-        std::vector<std::shared_ptr<SaveJob>> group = saves_.TakeGroup(kMaxGroup);
-        if (group.empty()) return;
-        CommitSaves(group);
-        for (auto& job : group) {
-            try {
-                job->done(job->error ? TokenCheck{} : job->check, job->error);
-            } catch (...) {
-                // Out of memory while answering: the committer must live on for the other callers.
-            }
-        }
-    }
 }
 
 void PostgresStore::CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& group) {
@@ -462,24 +476,65 @@ Lobby PostgresStore::LoadLobby(int64_t uid) {
     });
 }
 
+struct PostgresStore::LobbyJob {
+    std::string tokenHash;
+    TokenLobby answer;
+    std::exception_ptr error;
+    LobbyDone done;
+    void Answer() { done(error ? TokenLobby{} : std::move(answer), error); }
+};
+
 TokenLobby PostgresStore::LoadLobbyByToken(const std::string& tokenHash) {
-    return WithConnection(*this, [&](PgConnection& pc) {
-        pqxx::nontransaction w(pc.c);
-        pqxx::result r = Exec(w, pc, "lobby_by_token",
-                              "SELECT t.uid, t.superseded, a.nickname, p.category, p.data FROM tokens t "
-                              "JOIN accounts a ON a.uid = t.uid "
-                              "LEFT JOIN player_data p ON p.uid = t.uid AND NOT t.superseded "
-                              "WHERE t.token_hash = $1 ORDER BY p.category",
-                              tokenHash);
-        TokenLobby out;
-        for (const auto& row : r) {
-            out.check = {row[1].as<bool>() ? TokenState::Superseded : TokenState::Valid, row[0].as<int64_t>()};
-            out.lobby.nickname = row[2].as<std::string>();
-            if (!row[3].is_null()) out.lobby.data.push_back({row[3].as<std::string>(), row[4].as<std::string>()});
-        }
-        if (out.check.state != TokenState::Valid) out.lobby = {};
-        return out;
-    });
+    return AwaitCallback<TokenLobby>([&](LobbyDone done) { LoadLobbyByTokenAsync(tokenHash, std::move(done)); });
+}
+
+void PostgresStore::LoadLobbyByTokenAsync(std::string tokenHash, LobbyDone done) {
+    lobbies_.Push(std::make_shared<LobbyJob>(LobbyJob{std::move(tokenHash), {}, {}, std::move(done)}));
+}
+
+void PostgresStore::ReadLobbies(const std::vector<std::shared_ptr<LobbyJob>>& group) {
+    // Each token asked (a token may be asked twice at once) and its answer.
+    struct Found {
+        TokenLobby lobby;
+        size_t askers = 0;
+    };
+    std::unordered_map<std::string_view, Found> found;
+    BinaryArray tokens(BinaryArray::kText);
+    for (const auto& j : group) {
+        if (found[j->tokenHash].askers++ == 0) tokens.Add(j->tokenHash);
+    }
+    try {
+        WithConnection(*this, [&](PgConnection& pc) {
+            // One statement for every lobby waiting: each token check, nickname and kind from
+            // one snapshot, taken after every one of these requests arrived.
+            pqxx::nontransaction w(pc.c);
+            pqxx::result r = Exec(w, pc, "lobbies",
+                                  "SELECT t.token_hash, t.uid, t.superseded, a.nickname, p.category, p.data "
+                                  "FROM unnest($1::text[]) AS j(token) JOIN tokens t ON t.token_hash = j.token "
+                                  "JOIN accounts a ON a.uid = t.uid "
+                                  "LEFT JOIN player_data p ON p.uid = t.uid AND NOT t.superseded",
+                                  tokens.Param());
+            for (const auto& row : r) {
+                TokenLobby& out = found.at(std::string_view(row[0].c_str(), row[0].size())).lobby;
+                if (out.check.state == TokenState::Unknown) {
+                    out.check = {row[2].as<bool>() ? TokenState::Superseded : TokenState::Valid, row[1].as<int64_t>()};
+                    if (out.check.state == TokenState::Valid) out.lobby.nickname = Text(row[3]);
+                }
+                if (!row[4].is_null()) out.lobby.data.push_back({Text(row[4]), Text(row[5])});
+            }
+        });
+    } catch (...) {
+        for (const auto& j : group) j->error = std::current_exception();
+        return;
+    }
+    for (auto& [token, f] : found) {
+        std::sort(f.lobby.lobby.data.begin(), f.lobby.lobby.data.end(),
+                  [](const DataEntry& a, const DataEntry& b) { return a.category < b.category; });
+    }
+    for (const auto& j : group) {
+        Found& f = found.at(j->tokenHash);
+        j->answer = --f.askers == 0 ? std::move(f.lobby) : f.lobby;
+    }
 }
 
 NicknameOutcome PostgresStore::SetNickname(const Caller& caller, const std::string& nickname,

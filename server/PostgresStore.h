@@ -37,6 +37,8 @@ public:
     void SaveDataAsync(std::string tokenHash, std::vector<DataEntry> entries, int64_t now, SaveDone done) override;
     Lobby LoadLobby(int64_t uid) override;
     TokenLobby LoadLobbyByToken(const std::string& tokenHash) override;
+    void LoadLobbyByTokenAsync(std::string tokenHash, LobbyDone done) override;
+    bool ReadsLobbyWithoutWaiting() const override { return true; }
     NicknameOutcome SetNickname(const Caller& caller, const std::string& nickname, const std::string& key) override;
     CouponResult UseCoupon(const Caller& caller, const std::string& code, int64_t now) override;
     void AddCoupon(const Coupon& coupon) override;
@@ -59,6 +61,8 @@ public:
     /// Threads that commit groups of saves, so groups in flight at once: while one waits for
     /// its commit, the next is gathered.
     static constexpr int kCommitters = 4;
+    /// Threads that read groups of lobbies, one statement a group.
+    static constexpr int kLobbyReaders = 4;
 
 private:
     friend class Lease;
@@ -71,10 +75,11 @@ public:
 
 private:
     struct SaveJob;
+    struct LobbyJob;
     /// Runs `group` as one statement and records each save's outcome.
     void CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& group);
-    /// A committer thread: takes every save waiting (at most kMaxGroup), commits them, answers each.
-    void CommitterLoop();
+    /// Reads every lobby of `group` in one statement and records each answer.
+    void ReadLobbies(const std::vector<std::shared_ptr<LobbyJob>>& group);
     /// The rank of `uid` under `key` as of (at least) the snapshot of `w`, from the order kept
     /// in memory: O(log n) besides the changes appended since the last look.
     int64_t RankOf(pqxx::transaction_base& w, PgConnection& pc, const std::string& key, int64_t uid);
@@ -93,8 +98,9 @@ private:
     int open_ = 0;  // connections handed out or idle
     std::atomic<uint64_t> commits_{0}, committedWrites_{0};
 
-    GroupQueue<std::shared_ptr<SaveJob>> saves_;  // waiting for a group
-    std::vector<std::thread> committers_;
+    GroupQueue<std::shared_ptr<SaveJob>> saves_;     // waiting for a group
+    GroupQueue<std::shared_ptr<LobbyJob>> lobbies_;  // waiting for a group
+    std::vector<std::thread> committers_, lobbyReaders_;
 
     struct RankCache {
         RankOrder order;

@@ -1,7 +1,5 @@
 #include "server/Store.h"
 
-#include <future>
-
 #include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
 
@@ -14,16 +12,18 @@ constexpr int kPostgresPool = 32;
 }  // namespace
 
 TokenCheck Store::SaveData(const std::string& tokenHash, const std::vector<DataEntry>& entries, int64_t now) {
-    std::promise<TokenCheck> done;
-    std::future<TokenCheck> saved = done.get_future();
-    SaveDataAsync(tokenHash, entries, now, [&done](TokenCheck check, std::exception_ptr error) {
-        if (error) {
-            done.set_exception(error);
-        } else {
-            done.set_value(check);
-        }
-    });
-    return saved.get();
+    return AwaitCallback<TokenCheck>([&](SaveDone done) { SaveDataAsync(tokenHash, entries, now, std::move(done)); });
+}
+
+void Store::LoadLobbyByTokenAsync(std::string tokenHash, LobbyDone done) {
+    TokenLobby out;
+    try {
+        out = LoadLobbyByToken(tokenHash);
+    } catch (...) {
+        done({}, std::current_exception());
+        return;
+    }
+    done(std::move(out), nullptr);
 }
 
 std::unique_ptr<Store> OpenStore(const std::string& url) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -133,6 +134,13 @@ public:
         if (out.check.state == TokenState::Valid) out.lobby = LoadLobby(out.check.uid);
         return out;
     }
+    /// LoadLobbyByToken without waiting: `done` runs with the answer (or the error) on a thread
+    /// of the store's where ReadsLobbyWithoutWaiting(), else at once on the caller's.
+    using LobbyDone = std::function<void(TokenLobby, std::exception_ptr)>;
+    virtual void LoadLobbyByTokenAsync(std::string tokenHash, LobbyDone done);
+    /// True when lobby reads are handed to the store's own threads (which read those waiting at
+    /// the same time together), so no thread of the caller's need wait for them.
+    virtual bool ReadsLobbyWithoutWaiting() const { return false; }
 
     /// `key` is the case-folded name that must be unique among accounts.
     virtual NicknameOutcome SetNickname(const Caller& caller, const std::string& nickname, const std::string& key) = 0;
@@ -164,6 +172,22 @@ public:
     /// PostgreSQL throws StoreError pointing at pg_dump.
     virtual void Backup(const std::string& destination) = 0;
 };
+
+/// Calls `start` with a callback taking (T, std::exception_ptr) and waits until it ran: answers its
+/// value or rethrows its error.
+template <class T, class Start>
+T AwaitCallback(Start&& start) {
+    std::promise<T> promise;
+    std::future<T> result = promise.get_future();
+    start([&promise](T value, std::exception_ptr error) {
+        if (error) {
+            promise.set_exception(error);
+        } else {
+            promise.set_value(std::move(value));
+        }
+    });
+    return result.get();
+}
 
 /// Opens "sqlite:PATH" or "postgresql://…" (also "postgres://…") and runs pending migrations.
 /// Throws StoreError with a reason that never includes a password.

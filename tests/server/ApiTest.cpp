@@ -712,6 +712,62 @@ TEST_P(ApiTest, SavesCommittedTogetherKeepEachOutcomeApart) {
     EXPECT_EQ(shared["heroes"][0]["id"].GetInt(), shared["user"]["coin"].GetInt());
 }
 
+TEST_P(ApiTest, LobbiesReadTogetherAnswerEachCallerWithItsOwnAccount) {
+    // Many lobbies at once (so reads share statements), three threads per token, while one of
+    // them saves its account: every answer is its own account's, both kinds from one save, and
+    // a writer sees its last acknowledged save. A superseded and an unknown token read among
+    // them are answered as alone.
+    constexpr int kAccounts = 8, kRounds = 20;
+    auto save = [](int account, int i) {
+        const std::string v = std::to_string(account * 1000 + i);
+        return SaveBody(Entry("user", R"({"coin":)" + v + "}") + "," + Entry("heroes", R"([{"id":)" + v + "}]"));
+    };
+    std::vector<std::string> tokens;
+    for (int a = 0; a < kAccounts; ++a) {
+        tokens.push_back(client_->Login("guest-" + std::to_string(a), "dev"));
+        ASSERT_EQ(client_->Post("users/nickname/save", Base(R"(,"nickname":"name)" + std::to_string(a) + "\""), tokens[a])
+                      .Code(),
+                  200);
+        ASSERT_EQ(client_->Post("users/data/save", save(a, 0), tokens[a]).Code(), 200);
+    }
+    const std::string stale = tokens[0];
+    tokens[0] = client_->Login("guest-0", "other-dev");
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3 * kAccounts; ++t) {
+        threads.emplace_back([&, t] {
+            ApiClient c(server_->port);
+            const int account = t % kAccounts;
+            const std::string& token = tokens[static_cast<size_t>(account)];
+            const bool writer = t < kAccounts;
+            for (int i = 1; i <= kRounds; ++i) {
+                if (writer && c.Post("users/data/save", save(account, i), token).Code() != 200) ++wrong;
+                Reply r = c.Post("users/lobby", Base(), token);
+                if (r.Code() != 200) {
+                    ++wrong;
+                    continue;
+                }
+                const auto& kinds = r.Data()["UserData"];
+                if (!kinds.IsObject() || !kinds.HasMember("user") || !kinds.HasMember("heroes")) {
+                    ++wrong;
+                    continue;
+                }
+                const int coin = kinds["user"]["coin"].GetInt();
+                if (Text(r.Data()["nickname"]) != "\"name" + std::to_string(account) + "\"" || coin / 1000 != account ||
+                    kinds["heroes"][0]["id"].GetInt() != coin || (writer && coin % 1000 != i)) {
+                    ++wrong;
+                }
+                if (t == kAccounts) {
+                    if (c.Post("users/lobby", Base(), stale).Code() != 70000) ++wrong;
+                    if (c.Post("users/lobby", Base(), std::string(64, 'a')).Code() != 401) ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_P(ApiTest, MigrationsRunOnceAndANewerSchemaIsRefused) {
     // PostgreSQL has the ranking log and the room kept on player_data's pages besides.
     const int current = GetParam() == "postgres" ? 3 : 1;
