@@ -103,6 +103,10 @@ record() { samples["$1"]+="$2"$'\n'; }
 if out=$("$root/scripts/pg-test-cluster" start); then
   pg_dir=$(sed -n 's/^PG_TEST_CLUSTER_DIR=//p' <<<"$out")
   pg_url=$(sed -n 's/^VARNHOLD_TEST_PG_URL=//p' <<<"$out")
+  # The production settings of docs/server.md that the cluster's defaults lack (none of them
+  # weakens durability): lz4 compresses the larger kinds for a fraction of pglz's time.
+  psql -q "$pg_url" -c "ALTER SYSTEM SET default_toast_compression = 'lz4'" -c "SELECT pg_reload_conf()" >/dev/null ||
+    echo "warning: this PostgreSQL has no lz4 compression; measuring with its default" >&2
 fi
 
 for round in $(seq "$rounds"); do
