@@ -406,9 +406,7 @@ void PostgresStore::CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& gro
             // superseded while its save waited is seen so), then every kind of every save whose
             // token holds. Where an account saves twice in the group, or a save lists a
             // kind twice, the later entry of a kind wins, as one write after the other would
-            // (and one statement may write a row only once). Kinds stored before are updated
-            // in place (with the account locked, nothing else writes them; an upsert would lock
-            // each row first, and log that too); only the rest are inserted.
+            // (and one statement may write a row only once).
             pqxx::nontransaction w(pc.c);
             try {
                 return Exec(w, pc, "save_data",
@@ -419,18 +417,11 @@ void PostgresStore::CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& gro
                             "caller AS (SELECT j.n, j.at, a.uid FROM job j JOIN tokens t ON t.token_hash = j.token "
                             "  JOIN accounts a ON a.uid = t.uid "
                             "  WHERE NOT t.superseded ORDER BY a.uid FOR NO KEY UPDATE OF a, t), "
-                            "entry AS (SELECT DISTINCT ON (caller.uid, e.category) caller.uid, e.category, e.data, "
-                            "  caller.at FROM unnest($3::bigint[], $4::text[], $5::text[]) "
-                            "    WITH ORDINALITY AS e(n, category, data, i) "
+                            "saved AS (INSERT INTO player_data(uid, category, data, updated_at) "
+                            "  SELECT DISTINCT ON (caller.uid, e.category) caller.uid, e.category, e.data, caller.at "
+                            "  FROM unnest($3::bigint[], $4::text[], $5::text[]) WITH ORDINALITY AS e(n, category, data, i) "
                             "  JOIN caller ON caller.n = e.n "
-                            "  ORDER BY caller.uid, e.category, e.i DESC), "
-                            "updated AS (UPDATE player_data p SET data = entry.data, updated_at = entry.at "
-                            "  FROM entry WHERE p.uid = entry.uid AND p.category = entry.category "
-                            "  RETURNING p.uid, p.category), "
-                            "inserted AS (INSERT INTO player_data(uid, category, data, updated_at) "
-                            "  SELECT entry.uid, entry.category, entry.data, entry.at FROM entry "
-                            "  WHERE NOT EXISTS (SELECT 1 FROM updated u "
-                            "    WHERE u.uid = entry.uid AND u.category = entry.category) "
+                            "  ORDER BY caller.uid, e.category, e.i DESC "
                             "  ON CONFLICT(uid, category) DO UPDATE "
                             "  SET data = EXCLUDED.data, updated_at = EXCLUDED.updated_at) "
                             "SELECT c.n, c.uid, c.superseded OR NOT EXISTS (SELECT 1 FROM caller WHERE caller.n = c.n) "
