@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The server beside nginx on this machine, in one run:
-#   1. req/s and p50/p99 of users/lobby and users/data/save (all eleven kinds) at 64 connections,
-#      on SQLite and PostgreSQL, and nginx serving a 7 KB static file, each ROUNDS times
+#   1. req/s, p50/p99 and CPU time per request (of the serving process and of the PostgreSQL
+#      cluster) of users/lobby and users/data/save (all eleven kinds) at 64 connections, on
+#      SQLite and PostgreSQL, and nginx serving a 7 KB static file, each ROUNDS times
 #      interleaved; prints medians and each median's ratio to nginx's;
 #   2. lobby latency while 1,000 slow and 3,000 idle connections are held;
 #   3. a 400 MiB chunked body: the answer and the server's RSS growth;
@@ -35,7 +36,7 @@ hostile=$root/bench/server/hostile.py
 
 work=$(mktemp -d /tmp/varnhold-bench.XXXXXX)
 chmod 755 "$work"  # nginx workers run as another user
-server_pid= nginx_pid= pg_dir= pg_url=
+server_pid= nginx_pid= pg_dir= pg_url= pg_pid=
 cleanup() {
   if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
   if [[ -n $nginx_pid ]]; then kill "$nginx_pid" 2>/dev/null || true; wait "$nginx_pid" 2>/dev/null || true; fi
@@ -84,25 +85,37 @@ stop_server() {
   server_pid=
 }
 
-# wrk's latency distribution gives the 50% and 99% lines; answers "rps p50 p99" (milliseconds).
+ticks() {  # PID: CPU clock ticks of the process and its children, ended children included; 0 for none
+  [[ -n $1 ]] || { echo 0; return; }
+  cat /proc/[0-9]*/stat 2>/dev/null | awk -v p="$1" '$1==p {s+=$14+$15+$16+$17} $4==p {s+=$14+$15} END {print s+0}'
+}
+
+# wrk's latency distribution gives the 50% and 99% lines; answers "rps p50 p99 serving database":
+# milliseconds, then the CPU time per request (microseconds) of the process serving ($serving,
+# with its children) and of the database cluster ($database_pid, its backends included).
 measure() {  # CONNECTIONS URL [LUA]
-  local out
+  local out s0 d0 s1 d1
+  s0=$(ticks "${serving:-}") d0=$(ticks "${database_pid:-}")
   out=$(wrk -t "$wrk_threads" -c "$1" -d "$duration" --latency ${3:+-s "$3"} "$2")
+  s1=$(ticks "${serving:-}") d1=$(ticks "${database_pid:-}")
   if grep -q "Non-2xx" <<<"$out"; then echo "warning: errors during $2: $(grep Non-2xx <<<"$out")" >&2; fi
-  awk 'function ms(v) { if (v ~ /us$/) return v / 1000; if (v ~ /ms$/) return v + 0; if (v ~ /s$/) return v * 1000; return v }
-       /Requests\/sec/ {rps=$2} $1=="50%" {p50=ms($2)} $1=="99%" {p99=ms($2)} END {printf "%s %.2f %.2f\n", rps, p50, p99}' <<<"$out"
+  awk -v s=$((s1 - s0)) -v d=$((d1 - d0)) -v hz="$(getconf CLK_TCK)" \
+      'function ms(v) { if (v ~ /us$/) return v / 1000; if (v ~ /ms$/) return v + 0; if (v ~ /s$/) return v * 1000; return v }
+       / requests in / {n=$1} /Requests\/sec/ {rps=$2} $1=="50%" {p50=ms($2)} $1=="99%" {p99=ms($2)}
+       END {printf "%s %.2f %.2f %.0f %.0f\n", rps, p50, p99, n ? s * 1e6 / hz / n : 0, n ? d * 1e6 / hz / n : 0}' <<<"$out"
 }
 
 database() {  # BACKEND NAME: the URL to serve from; fails when PostgreSQL is not available
   if [[ $1 == sqlite ]]; then echo "sqlite:$work/$2.db"; else [[ -n $pg_url ]] && echo "$pg_url"; fi
 }
 
-declare -A samples  # "case" -> lines of "rps p50 p99"
-record() { samples["$1"]+="$2"$'\n'; }
+declare -A samples  # "case" -> lines of "rps p50 p99 serving database"
+record() { samples["$1"]+="$2"$'\n'; echo "  $1: $2 (req/s, p50 and p99 ms, CPU us per request)" >&2; }
 
 if out=$("$root/scripts/pg-test-cluster" start); then
   pg_dir=$(sed -n 's/^PG_TEST_CLUSTER_DIR=//p' <<<"$out")
   pg_url=$(sed -n 's/^VARNHOLD_TEST_PG_URL=//p' <<<"$out")
+  pg_pid=$(head -1 "$pg_dir/data/postmaster.pid")
   # The production settings of docs/server.md that the cluster's defaults lack (none of them
   # weakens durability): lz4 compresses the larger kinds for a fraction of pglz's time.
   psql -q "$pg_url" -c "ALTER SYSTEM SET default_toast_compression = 'lz4'" -c "SELECT pg_reload_conf()" >/dev/null ||
@@ -111,15 +124,16 @@ fi
 
 for round in $(seq "$rounds"); do
   echo "round $round of $rounds" >&2
-  record "nginx static" "$(measure "$conns" "http://127.0.0.1:$nginx_port/quilmark/prod/quilmark-spec-1.json")"
+  record "nginx static" "$(serving=$nginx_pid measure "$conns" "http://127.0.0.1:$nginx_port/quilmark/prod/quilmark-spec-1.json")"
   for backend in $backends; do
     db=$(database "$backend" "bench-$round") || continue
     start_server "$db"
     python3 "$root/bench/server/prepare.py" "$port" "$players" "$work" >&2
-    record "$backend lobby" "$(BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/lobby.json \
-      measure "$conns" "http://127.0.0.1:$port/quilmark/users/lobby" "$root/bench/server/post.lua")"
-    record "$backend save" "$(BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/save.json \
-      measure "$conns" "http://127.0.0.1:$port/quilmark/users/data/save" "$root/bench/server/post.lua")"
+    db_pid=; [[ $backend == postgres ]] && db_pid=$pg_pid
+    record "$backend lobby" "$(BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/lobby.json serving=$server_pid \
+      database_pid=$db_pid measure "$conns" "http://127.0.0.1:$port/quilmark/users/lobby" "$root/bench/server/post.lua")"
+    record "$backend save" "$(BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/save.json serving=$server_pid \
+      database_pid=$db_pid measure "$conns" "http://127.0.0.1:$port/quilmark/users/data/save" "$root/bench/server/post.lua")"
     stop_server
   done
 done
@@ -130,12 +144,13 @@ median() {  # COLUMN <lines: the median of that column
 nginx_rps=$(median 1 <<<"${samples[nginx static]}")
 printf '\n%d connections, %s per run, medians of %d rounds, %s cores (load average %s), save body %s bytes\n' \
   "$conns" "$duration" "$rounds" "$(nproc)" "$(cut -d' ' -f1 /proc/loadavg)" "$(wc -c <"$work/save.json")"
-printf '%-16s %12s %9s %9s %10s\n' "case" "req/s" "p50 ms" "p99 ms" "of nginx"
+printf '%-16s %12s %9s %9s %10s %13s %10s\n' "case" "req/s" "p50 ms" "p99 ms" "of nginx" "serving us/r" "db us/r"
 for k in "nginx static" "sqlite lobby" "sqlite save" "postgres lobby" "postgres save"; do
   [[ -n ${samples[$k]:-} ]] || continue
   rps=$(median 1 <<<"${samples[$k]}")
-  printf '%-16s %12.0f %9s %9s %10.3f\n' "$k" "$rps" "$(median 2 <<<"${samples[$k]}")" \
-    "$(median 3 <<<"${samples[$k]}")" "$(awk -v a="$rps" -v b="$nginx_rps" 'BEGIN {print a/b}')"
+  printf '%-16s %12.0f %9s %9s %10.3f %13s %10s\n' "$k" "$rps" "$(median 2 <<<"${samples[$k]}")" \
+    "$(median 3 <<<"${samples[$k]}")" "$(awk -v a="$rps" -v b="$nginx_rps" 'BEGIN {print a/b}')" \
+    "$(median 4 <<<"${samples[$k]}")" "$(median 5 <<<"${samples[$k]}")"
 done
 
 [[ $trials == 0 ]] && exit 0
