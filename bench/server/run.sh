@@ -85,10 +85,7 @@ stop_server() {
   server_pid=
 }
 
-ticks() {  # PID: CPU clock ticks of the process and its children, ended children included; 0 for none
-  [[ -n $1 ]] || { echo 0; return; }
-  cat /proc/[0-9]*/stat 2>/dev/null | awk -v p="$1" '$1==p {s+=$14+$15+$16+$17} $4==p {s+=$14+$15} END {print s+0}'
-}
+source "$root/bench/server/cpu.sh"
 
 # wrk's latency distribution gives the 50% and 99% lines; answers "rps p50 p99 serving database":
 # milliseconds, then the CPU time per request (microseconds) of the process serving ($serving,
