@@ -39,7 +39,7 @@ source "$root/bench/server/cpu.sh"
 
 for round in $(seq "$rounds"); do
   for bin in "$@"; do
-    psql -q "$pg_url" -c "DROP DATABASE IF EXISTS compare" -c "CREATE DATABASE compare"
+    PGOPTIONS=--client-min-messages=warning psql -q "$pg_url" -c "DROP DATABASE IF EXISTS compare" -c "CREATE DATABASE compare"
     "$bin" --listen 127.0.0.1:0 --db "${pg_url%/*}/compare" --content-dir "$work/content" >"$work/out" 2>"$work/err" &
     server_pid=$!
     port=
