@@ -497,12 +497,17 @@ void PostgresStore::ReadLobbies(const std::vector<std::shared_ptr<LobbyJob>>& gr
     try {
         WithConnection(*this, [&](PgConnection& pc) {
             // One statement for every lobby waiting: each token check, nickname and kind from
-            // one snapshot, taken after every one of these requests arrived.
+            // one snapshot, taken after every one of these requests arrived. Each token is
+            // looked up by itself (the lateral subquery, kept apart by its LIMIT), so through
+            // its index whatever the table's size: joined as a set, a table of a few hundred
+            // tokens was read whole and hashed on every run.
             pqxx::nontransaction w(pc.c);
             pqxx::result r = Exec(w, pc, "lobbies",
-                                  "SELECT t.token_hash, t.uid, t.superseded, a.nickname, p.category, p.data "
-                                  "FROM unnest($1::text[]) AS j(token) JOIN tokens t ON t.token_hash = j.token "
-                                  "JOIN accounts a ON a.uid = t.uid "
+                                  "SELECT t.token_hash, t.uid, t.superseded, t.nickname, p.category, p.data "
+                                  "FROM unnest($1::text[]) AS j(token) "
+                                  "CROSS JOIN LATERAL (SELECT k.token_hash, k.uid, k.superseded, a.nickname "
+                                  "  FROM tokens k JOIN accounts a ON a.uid = k.uid "
+                                  "  WHERE k.token_hash = j.token LIMIT 1) t "
                                   "LEFT JOIN player_data p ON p.uid = t.uid AND NOT t.superseded",
                                   tokens.Param());
             for (const auto& row : r) {
