@@ -8,6 +8,7 @@
 #   DURATION=5s ROUNDS=2 CONNECTIONS=64 PLAYERS=256 bench/server/compare.sh save old/varnhold-server new/varnhold-server
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/bench/server/common.sh"
 case_=${1:?usage: compare.sh lobby|save SERVER_BINARY...}
 shift
 [[ $# -gt 0 ]] || { echo "usage: compare.sh lobby|save SERVER_BINARY..." >&2; exit 2; }
@@ -30,12 +31,9 @@ out=$("$root/scripts/pg-test-cluster" start)
 pg_dir=$(sed -n 's/^PG_TEST_CLUSTER_DIR=//p' <<<"$out")
 pg_url=$(sed -n 's/^VARNHOLD_TEST_PG_URL=//p' <<<"$out")
 pg_pid=$(head -1 "$pg_dir/data/postmaster.pid")
-# As bench/server/run.sh runs it.
-psql -q "$pg_url" -c "ALTER SYSTEM SET default_toast_compression = 'lz4'" -c "SELECT pg_reload_conf()" >/dev/null ||
-  echo "warning: this PostgreSQL has no lz4 compression; measuring with its default" >&2
+tune_postgres "$pg_url"
 mkdir -p "$work/content"
 
-source "$root/bench/server/cpu.sh"
 
 for round in $(seq "$rounds"); do
   for bin in "$@"; do

@@ -14,6 +14,7 @@
 #   TRIALS=0 skips 2-4 (throughput only); BACKENDS="sqlite" measures one backend
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/bench/server/common.sh"
 build=${1:-$root/build/bench-server}
 duration=${DURATION:-10s}
 rounds=${ROUNDS:-3}
@@ -85,8 +86,6 @@ stop_server() {
   server_pid=
 }
 
-source "$root/bench/server/cpu.sh"
-
 # wrk's latency distribution gives the 50% and 99% lines; answers "rps p50 p99 serving database":
 # milliseconds, then the CPU time per request (microseconds) of the process serving ($serving,
 # with its children) and of the database cluster ($database_pid, its backends included).
@@ -113,10 +112,7 @@ if out=$("$root/scripts/pg-test-cluster" start); then
   pg_dir=$(sed -n 's/^PG_TEST_CLUSTER_DIR=//p' <<<"$out")
   pg_url=$(sed -n 's/^VARNHOLD_TEST_PG_URL=//p' <<<"$out")
   pg_pid=$(head -1 "$pg_dir/data/postmaster.pid")
-  # The production settings of docs/server.md that the cluster's defaults lack (none of them
-  # weakens durability): lz4 compresses the larger kinds for a fraction of pglz's time.
-  psql -q "$pg_url" -c "ALTER SYSTEM SET default_toast_compression = 'lz4'" -c "SELECT pg_reload_conf()" >/dev/null ||
-    echo "warning: this PostgreSQL has no lz4 compression; measuring with its default" >&2
+  tune_postgres "$pg_url"
 fi
 
 for round in $(seq "$rounds"); do
