@@ -13,3 +13,34 @@ tune_postgres() {  # URL
     -c "SELECT pg_reload_conf()" >/dev/null ||
     echo "warning: this PostgreSQL does not take the production settings; measuring with its defaults" >&2
 }
+
+# Sets pg_dir, pg_url and pg_pid (the postmaster) of a throwaway cluster; fails without one.
+pg_start() {
+  local out
+  out=$("$root/scripts/pg-test-cluster" start) || return 1
+  pg_dir=$(sed -n 's/^PG_TEST_CLUSTER_DIR=//p' <<<"$out")
+  pg_url=$(sed -n 's/^VARNHOLD_TEST_PG_URL=//p' <<<"$out")
+  pg_pid=$(head -1 "$pg_dir/data/postmaster.pid")
+}
+
+serve() {  # BINARY DB_URL DIR: starts a server on a free loopback port; sets server_pid and port
+  mkdir -p "$3/content"
+  : >"$3/server.out"
+  "$1" --listen 127.0.0.1:0 --db "$2" --content-dir "$3/content" >"$3/server.out" 2>"$3/server.err" &
+  server_pid=$!
+  port=
+  for _ in $(seq 200); do
+    port=$(sed -n 's/^listening on http:\/\/127.0.0.1:\([0-9]*\)$/\1/p' "$3/server.out")
+    [[ -n $port ]] && return 0
+    sleep 0.05
+  done
+  echo "server did not start: $(cat "$3/server.err")" >&2
+  return 1
+}
+
+# The EXIT trap of a script that starts servers and a cluster in $work.
+stop_all() {
+  if [[ -n ${server_pid:-} ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  if [[ -n ${pg_dir:-} ]]; then "$root/scripts/pg-test-cluster" stop "$pg_dir"; fi
+  rm -rf "$work"
+}

@@ -21,32 +21,14 @@ path=users/lobby body=lobby.json
 
 work=$(mktemp -d /tmp/varnhold-compare.XXXXXX)
 server_pid= pg_dir=
-cleanup() {
-  if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  if [[ -n $pg_dir ]]; then "$root/scripts/pg-test-cluster" stop "$pg_dir"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-out=$("$root/scripts/pg-test-cluster" start)
-pg_dir=$(sed -n 's/^PG_TEST_CLUSTER_DIR=//p' <<<"$out")
-pg_url=$(sed -n 's/^VARNHOLD_TEST_PG_URL=//p' <<<"$out")
-pg_pid=$(head -1 "$pg_dir/data/postmaster.pid")
+trap stop_all EXIT
+pg_start
 tune_postgres "$pg_url"
-mkdir -p "$work/content"
-
 
 for round in $(seq "$rounds"); do
   for bin in "$@"; do
     PGOPTIONS=--client-min-messages=warning psql -q "$pg_url" -c "DROP DATABASE IF EXISTS compare" -c "CREATE DATABASE compare"
-    "$bin" --listen 127.0.0.1:0 --db "${pg_url%/*}/compare" --content-dir "$work/content" >"$work/out" 2>"$work/err" &
-    server_pid=$!
-    port=
-    for _ in $(seq 200); do
-      port=$(sed -n 's/^listening on http:\/\/127.0.0.1:\([0-9]*\)$/\1/p' "$work/out")
-      [[ -n $port ]] && break
-      sleep 0.05
-    done
-    [[ -n $port ]] || { echo "$bin did not start: $(cat "$work/err")" >&2; exit 1; }
+    serve "$bin" "${pg_url%/*}/compare" "$work"
     python3 "$root/bench/server/prepare.py" "$port" "$players" "$work" >/dev/null
     s0=$(ticks "$server_pid") d0=$(ticks "$pg_pid")
     result=$(BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/$body wrk -t 4 -c "$conns" -d "$duration" --latency \

@@ -6,6 +6,7 @@
 #   bench/server/rank.sh SERVER_BINARY...      RANKED=300000 DURATION=5s bench/server/rank.sh …
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/bench/server/common.sh"
 ranked=${RANKED:-300000}
 duration=${DURATION:-5s}
 [[ $# -gt 0 ]] || { echo "usage: $0 SERVER_BINARY..." >&2; exit 2; }
@@ -14,31 +15,15 @@ for tool in wrk psql python3; do
 done
 work=$(mktemp -d /tmp/varnhold-rank.XXXXXX)
 server_pid= pg_dir=
-cleanup() {
-  if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  if [[ -n $pg_dir ]]; then "$root/scripts/pg-test-cluster" stop "$pg_dir"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-out=$("$root/scripts/pg-test-cluster" start)
-pg_dir=$(sed -n 's/^PG_TEST_CLUSTER_DIR=//p' <<<"$out")
-pg_url=$(sed -n 's/^VARNHOLD_TEST_PG_URL=//p' <<<"$out")
+trap stop_all EXIT
+pg_start
 
 n=0
 for bin in "$@"; do
   n=$((n + 1))
   psql -q "$pg_url" -c "CREATE DATABASE rank$n" >/dev/null
   url=${pg_url%/*}/rank$n
-  mkdir -p "$work/content"
-  "$bin" --listen 127.0.0.1:0 --db "$url" --content-dir "$work/content" >"$work/server.out" 2>"$work/server.err" &
-  server_pid=$!
-  port=
-  for _ in $(seq 200); do
-    port=$(sed -n 's/^listening on http:\/\/127.0.0.1:\([0-9]*\)$/\1/p' "$work/server.out")
-    [[ -n $port ]] && break
-    sleep 0.05
-  done
-  [[ -n $port ]] || { echo "server did not start: $(cat "$work/server.err")" >&2; exit 1; }
+  serve "$bin" "$url" "$work"
   # The ranked players straight into the tables, scores 1-600 (many ties), as a long-running
   # game would have them; then one real player somewhere in the middle.
   psql -q "$url" >/dev/null <<SQL

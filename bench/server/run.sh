@@ -67,17 +67,8 @@ CONF
 nginx -c "$work/nginx/nginx.conf" -g 'daemon off;' 2>"$work/nginx/stderr" &
 nginx_pid=$!
 
-start_server() {  # DB: starts the server, sets $port
-  : >"$work/server.out"
-  "$bin" --listen 127.0.0.1:0 --db "$1" --content-dir "$work/content" >"$work/server.out" 2>"$work/server.err" &
-  server_pid=$!
-  for _ in $(seq 200); do
-    port=$(sed -n 's/^listening on http:\/\/127.0.0.1:\([0-9]*\)$/\1/p' "$work/server.out")
-    [[ -n $port ]] && return
-    sleep 0.05
-  done
-  echo "server did not start: $(cat "$work/server.err")" >&2
-  exit 1
+start_server() {  # DB: starts the server, sets $server_pid and $port
+  serve "$bin" "$1" "$work" || exit 1
 }
 
 stop_server() {
@@ -108,10 +99,7 @@ database() {  # BACKEND NAME: the URL to serve from; fails when PostgreSQL is no
 declare -A samples  # "case" -> lines of "rps p50 p99 serving database"
 record() { samples["$1"]+="$2"$'\n'; echo "  $1: $2 (req/s, p50 and p99 ms, CPU us per request)" >&2; }
 
-if out=$("$root/scripts/pg-test-cluster" start); then
-  pg_dir=$(sed -n 's/^PG_TEST_CLUSTER_DIR=//p' <<<"$out")
-  pg_url=$(sed -n 's/^VARNHOLD_TEST_PG_URL=//p' <<<"$out")
-  pg_pid=$(head -1 "$pg_dir/data/postmaster.pid")
+if pg_start; then
   tune_postgres "$pg_url"
 fi
 
