@@ -105,6 +105,12 @@ void JsonItemIterator::SimdNext() {
 }
 std::string_view JsonMemberIterator::SimdName() const { return JsonSimd::As<SimdMembers>(simd_).key(); }
 JsonView JsonMemberIterator::SimdValue() const { return JsonSimd::View(JsonSimd::As<SimdMembers>(simd_).value()); }
+JsonView JsonMemberIterator::SimdTake() {
+    auto it = JsonSimd::As<SimdMembers>(simd_);
+    const JsonView value = JsonSimd::View(it.value());
+    simd_ = JsonSimd::Ref(++it);
+    return value;
+}
 void JsonMemberIterator::SimdNext() {
     auto it = JsonSimd::As<SimdMembers>(simd_);
     simd_ = JsonSimd::Ref(++it);

@@ -219,6 +219,11 @@ public:
     }
     JsonView Value() const { return isSimd_ ? SimdValue() : JsonView(rapid_->value); }
     JsonMember operator*() const { return {Name(), Value()}; }
+    /// Value(), then ++.
+    JsonView Take() {
+        if (isSimd_) return SimdTake();
+        return JsonView((rapid_++)->value);
+    }
     JsonMemberIterator& operator++() {
         if (isSimd_) {
             SimdNext();
@@ -237,6 +242,7 @@ private:
     // simdjson's object iterator (Json.cpp).
     std::string_view SimdName() const;
     JsonView SimdValue() const;
+    JsonView SimdTake();
     void SimdNext();
     rapidjson::Value::ConstMemberIterator rapid_;
     detail::SimdRef simd_{};
@@ -567,11 +573,7 @@ private:
         if (!(cursor_ == members_.last) && SameName(cursor_.Name(), name)) return TakeCursor();
         return Search(name);
     }
-    JsonView TakeCursor() {
-        JsonView value = cursor_.Value();  // one named result, built in place: views are not copied
-        ++cursor_;
-        return value;
-    }
+    JsonView TakeCursor() { return cursor_.Take(); }
     JsonView Search(std::string_view name);
     JsonView::Range<JsonView::MemberIterator> members_;
     JsonView::MemberIterator cursor_;
