@@ -29,6 +29,7 @@
 // holds it. RapidJSON writes.
 //
 // Other leaf types plug in by specializing base::JsonCodec<T> (see the built-in ones below).
+// A header that only lists a type's fields or declares a codec includes base/JsonFwd.h instead.
 #pragma once
 
 #include <cmath>
@@ -49,25 +50,11 @@
 #include <rapidjson/writer.h>
 
 #include "base/Enum.h"
+#include "base/JsonFwd.h"
 
 namespace base {
 
-using JsonValue = rapidjson::Value;
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
-
-/// Per-field options of Reflect's Field().
-struct FieldOptions {
-    bool asName = false;             // enumerations: write the name instead of the number
-    std::optional<double> min;       // numbers: smallest accepted value
-    std::optional<double> max;       // numbers: largest accepted value
-};
-
-struct JsonError {
-    std::string where;  // e.g. "HeroData.skills[2].lv"
-    std::string what;
-    std::string ToString() const { return where.empty() ? what : where + ": " + what; }
-};
-using JsonErrors = std::vector<JsonError>;
+static_assert(std::is_same_v<JsonWriter, rapidjson::Writer<rapidjson::StringBuffer>>);
 
 class JsonItemIterator;
 class JsonMemberIterator;
@@ -286,24 +273,6 @@ private:
     size_t depth_ = 0;
     JsonErrors errors_;
 };
-
-/// The visitor shape every Reflect function accepts; also the probe of the Reflected concept.
-struct ReflectProbe {
-    template <class F>
-    void Field(std::string_view, F&, const FieldOptions& = {}) {}
-    template <class G>
-    void Derived(std::string_view, G&&) {}
-    template <class M>
-    void Method(std::string_view, M&&) {}
-};
-
-/// True when T lists its fields with `template <class V> void Reflect(V&)`.
-template <class T>
-concept Reflected = requires(T& t, ReflectProbe& p) { t.Reflect(p); };
-
-/// Leaf codec; specialize for your own types. Read returns false after reporting to ctx.
-template <class T, class Enable = void>
-struct JsonCodec;
 
 namespace detail {
 bool NotANumber(JsonReadContext& ctx);
@@ -530,12 +499,6 @@ struct JsonCodec<std::optional<T>> {
             w.Null();
         }
     }
-};
-
-/// A member kept as its JSON text, passed through untouched (e.g. data the server stores as sent).
-struct RawJson {
-    std::string text;  // empty = absent; written as null
-    bool operator==(const RawJson&) const = default;
 };
 
 template <>

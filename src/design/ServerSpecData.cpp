@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "base/Json.h"
+
 namespace {
 
 base::JsonView FindMemberIgnoreCase(const base::JsonView& obj, std::string_view name) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/Debug.h"
+#include "base/Json.h"
 #include "design/ServerSpecData.h"
 #include "services/art/Bodies.h"
 #include "services/art/Canvas.h"
