@@ -43,6 +43,11 @@ void AddRowIds(const base::JsonView& doc, base::JsonErrors& errors) {
 
 }  // namespace
 
+// The whole document's reader, built here once: other files that read the document through
+// base::FromJson declare it (extern template) instead of building it again.
+template bool base::FromJsonValue<ServerSpecData>(const base::JsonView&, ServerSpecData&, base::JsonErrors*,
+                                                  std::string);
+
 bool ServerSpecData::FromJsonValue(const base::JsonView& doc, ServerSpecData& out, base::JsonErrors* errors) {
     base::JsonErrors found;
     if (base::FromJsonValue(doc, out, &found, "")) return true;

@@ -46,6 +46,10 @@ void base::JsonCodec<art::PaintDesc>::Write(base::JsonWriter& w, const art::Pain
     w.EndObject();
 }
 
+// Built in ServerSpecData.cpp (the whole design document's reader is large).
+extern template bool base::FromJsonValue<ServerSpecData>(const base::JsonView&, ServerSpecData&, base::JsonErrors*,
+                                                         std::string);
+
 namespace art {
 
 namespace {
