@@ -18,9 +18,20 @@ struct SimdDocument {
 
 /// The simdjson values that views and iterators hold as bytes, and views made from them.
 struct JsonSimd {
+    using Kind = JsonView::Kind;
+    using Type = simdjson::dom::element_type;
+    template <Kind ours, Type theirs>
+    static constexpr bool kSame = static_cast<char>(ours) == static_cast<char>(theirs);
+    static_assert(kSame<Kind::Array, Type::ARRAY> && kSame<Kind::Object, Type::OBJECT> &&
+                  kSame<Kind::Int64, Type::INT64> && kSame<Kind::Uint64, Type::UINT64> &&
+                  kSame<Kind::Double, Type::DOUBLE> && kSame<Kind::String, Type::STRING> &&
+                  kSame<Kind::Bool, Type::BOOL> && kSame<Kind::Null, Type::NULL_VALUE>);
+
+    // Held as bytes, and (iterators) compared as bytes: no padding, nothing but the position.
     template <class S>
     static SimdRef Ref(const S& s) {
-        static_assert(std::is_trivially_copyable_v<S> && sizeof(S) == sizeof(SimdRef) && alignof(S) <= alignof(SimdRef));
+        static_assert(std::is_trivially_copyable_v<S> && std::has_unique_object_representations_v<S> &&
+                      sizeof(S) == sizeof(SimdRef) && alignof(S) <= alignof(SimdRef));
         SimdRef ref;
         std::memcpy(ref.bytes, &s, sizeof s);
         return ref;
@@ -31,13 +42,15 @@ struct JsonSimd {
         std::memcpy(&s, ref.bytes, sizeof s);
         return s;
     }
-    static simdjson::dom::element Element(const JsonView& v) { return As<simdjson::dom::element>(v.simd_.ref); }
-    static bool IsSimd(const JsonView& v) { return v.IsSimd(); }
+    static simdjson::dom::element Element(const JsonView& v) {
+        return As<simdjson::dom::element>(v.simd_.ref);
+    }
+
     /// A view of an element, its scalar read here once.
     [[gnu::flatten]] static JsonView View(simdjson::dom::element e) {
         JsonView v;
         v.rapid_ = nullptr;
-        v.kind_ = static_cast<JsonView::Kind>(e.type());
+        v.kind_ = static_cast<Kind>(e.type());
         switch (v.kind_) {
             case Kind::Array:
             case Kind::Object:
@@ -65,31 +78,18 @@ struct JsonSimd {
         }
         return v;
     }
+
+    template <class I, class Container>
+    static JsonView::Range<I> Walk(const Container& c) {
+        JsonView::Range<I> range;
+        range.first.isSimd_ = range.last.isSimd_ = true;
+        range.first.simd_ = Ref(c.begin());
+        range.last.simd_ = Ref(c.end());
+        return range;
+    }
+
     template <class Handler>
     static void SendEvents(const JsonView& v, Handler& h);
-    static JsonView::Range<JsonItemIterator> Items(simdjson::dom::array items) {
-        JsonView::Range<JsonItemIterator> range;
-        range.first.isSimd_ = range.last.isSimd_ = true;
-        range.first.simd_ = Ref(items.begin());
-        range.last.simd_ = Ref(items.end());
-        return range;
-    }
-    template <JsonView::Kind ours, simdjson::dom::element_type theirs>
-    static constexpr bool kSame = static_cast<char>(ours) == static_cast<char>(theirs);
-    using Kind = JsonView::Kind;
-    using Type = simdjson::dom::element_type;
-    static_assert(kSame<Kind::Array, Type::ARRAY> && kSame<Kind::Object, Type::OBJECT> &&
-                  kSame<Kind::Int64, Type::INT64> && kSame<Kind::Uint64, Type::UINT64> &&
-                  kSame<Kind::Double, Type::DOUBLE> && kSame<Kind::String, Type::STRING> &&
-                  kSame<Kind::Bool, Type::BOOL> && kSame<Kind::Null, Type::NULL_VALUE>);
-
-    static JsonView::Range<JsonMemberIterator> Members(simdjson::dom::object members) {
-        JsonView::Range<JsonMemberIterator> range;
-        range.first.isSimd_ = range.last.isSimd_ = true;
-        range.first.simd_ = Ref(members.begin());
-        range.last.simd_ = Ref(members.end());
-        return range;
-    }
 };
 
 }  // namespace detail
@@ -104,7 +104,9 @@ void JsonItemIterator::SimdNext() {
     simd_ = JsonSimd::Ref(++it);
 }
 std::string_view JsonMemberIterator::SimdName() const { return JsonSimd::As<SimdMembers>(simd_).key(); }
-JsonView JsonMemberIterator::SimdValue() const { return JsonSimd::View(JsonSimd::As<SimdMembers>(simd_).value()); }
+JsonView JsonMemberIterator::SimdValue() const {
+    return JsonSimd::View(JsonSimd::As<SimdMembers>(simd_).value());
+}
 JsonView JsonMemberIterator::SimdTake() {
     auto it = JsonSimd::As<SimdMembers>(simd_);
     const JsonView value = JsonSimd::View(it.value());
@@ -117,9 +119,12 @@ void JsonMemberIterator::SimdNext() {
 }
 
 JsonView::Range<JsonView::ItemIterator> JsonView::Items() const {
-    if (IsSimd()) return IsArray() ? JsonSimd::Items(JsonSimd::Element(*this).get_array().value_unsafe()) : Range<ItemIterator>{};
     Range<ItemIterator> range;
-    if (rapid_->IsArray()) {
+    if (IsSimd()) {
+        if (IsArray()) {
+            range = JsonSimd::Walk<ItemIterator>(JsonSimd::Element(*this).get_array().value_unsafe());
+        }
+    } else if (rapid_->IsArray()) {
         range.first.rapid_ = rapid_->Begin();
         range.last.rapid_ = rapid_->End();
     }
@@ -127,11 +132,12 @@ JsonView::Range<JsonView::ItemIterator> JsonView::Items() const {
 }
 
 JsonView::Range<JsonView::MemberIterator> JsonView::Members() const {
-    if (IsSimd()) {
-        return IsObject() ? JsonSimd::Members(JsonSimd::Element(*this).get_object().value_unsafe()) : Range<MemberIterator>{};
-    }
     Range<MemberIterator> range;
-    if (rapid_->IsObject()) {
+    if (IsSimd()) {
+        if (IsObject()) {
+            range = JsonSimd::Walk<MemberIterator>(JsonSimd::Element(*this).get_object().value_unsafe());
+        }
+    } else if (rapid_->IsObject()) {
         range.first.rapid_ = rapid_->MemberBegin();
         range.last.rapid_ = rapid_->MemberEnd();
     }

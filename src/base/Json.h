@@ -66,6 +66,10 @@ namespace detail {
 struct alignas(8) SimdRef {
     unsigned char bytes[16];
 };
+/// Two positions in simdjson's document are the same when their bytes are.
+inline bool SameRef(const SimdRef& a, const SimdRef& b) {
+    return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
+}
 struct SimdDocument;
 struct JsonSimd;
 }  // namespace detail
@@ -93,12 +97,14 @@ public:
     bool IsArray() const { return IsSimd() ? kind_ == Kind::Array : rapid_->IsArray(); }
     bool IsObject() const { return IsSimd() ? kind_ == Kind::Object : rapid_->IsObject(); }
     bool IsNumber() const {
-        return IsSimd() ? kind_ == Kind::Int64 || kind_ == Kind::Uint64 || kind_ == Kind::Double : rapid_->IsNumber();
+        if (!IsSimd()) return rapid_->IsNumber();
+        return kind_ == Kind::Int64 || kind_ == Kind::Uint64 || kind_ == Kind::Double;
     }
     bool IsDouble() const { return IsSimd() ? kind_ == Kind::Double : rapid_->IsDouble(); }
     bool IsInt64() const { return IsSimd() ? kind_ == Kind::Int64 : rapid_->IsInt64(); }
     bool IsUint64() const {
-        return IsSimd() ? kind_ == Kind::Uint64 || (kind_ == Kind::Int64 && simd_.i >= 0) : rapid_->IsUint64();
+        if (!IsSimd()) return rapid_->IsUint64();
+        return kind_ == Kind::Uint64 || (kind_ == Kind::Int64 && simd_.i >= 0);
     }
 
     bool GetBool() const { return IsSimd() ? simd_.b : rapid_->GetBool(); }
@@ -179,9 +185,8 @@ public:
         }
         return *this;
     }
-    // Two positions in simdjson's document are the same when their bytes are.
     bool operator==(const JsonItemIterator& o) const {
-        return isSimd_ ? std::memcmp(simd_.bytes, o.simd_.bytes, sizeof simd_.bytes) == 0 : rapid_ == o.rapid_;
+        return isSimd_ ? detail::SameRef(simd_, o.simd_) : rapid_ == o.rapid_;
     }
 
 private:
@@ -220,7 +225,7 @@ public:
         return *this;
     }
     bool operator==(const JsonMemberIterator& o) const {
-        return isSimd_ ? std::memcmp(simd_.bytes, o.simd_.bytes, sizeof simd_.bytes) == 0 : rapid_ == o.rapid_;
+        return isSimd_ ? detail::SameRef(simd_, o.simd_) : rapid_ == o.rapid_;
     }
 
 private:
@@ -533,10 +538,9 @@ public:
 private:
     // Members usually come in field order: the one after the last found is tried first.
     JsonView Find(std::string_view name) {
-        if (!(cursor_ == members_.last) && SameName(cursor_.Name(), name)) return TakeCursor();
+        if (!(cursor_ == members_.last) && SameName(cursor_.Name(), name)) return cursor_.Take();
         return Search(name);
     }
-    JsonView TakeCursor() { return cursor_.Take(); }
     JsonView Search(std::string_view name);
     JsonView::Range<JsonView::MemberIterator> members_;
     JsonView::MemberIterator cursor_;
