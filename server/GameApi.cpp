@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/Debug.h"
+#include "base/Json.h"
 #include "server/Crypto.h"
 #include "server/DataKinds.h"
 #include "server/Messages.h"

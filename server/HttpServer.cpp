@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/Json.h"
 #include "server/Messages.h"
 #include "server/Metrics.h"
 

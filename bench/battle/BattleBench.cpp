@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "base/Json.h"
 #include "battle/BattleComponents.h"
 #include "battle/Fence.h"
 #include "battle/Hero.h"

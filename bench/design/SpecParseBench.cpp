@@ -9,6 +9,7 @@
 
 #include <simdjson.h>
 
+#include "base/Json.h"
 #include "design/ServerSpecData.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "base/Json.h"
 #include "core/Preference.h"
 #include "design/SpecDataManager.h"
 #include "engine/Engine.h"

@@ -6,8 +6,143 @@
 #include <cstring>
 
 #include <rapidjson/error/en.h>
+#include <simdjson.h>
 
 namespace base {
+
+namespace detail {
+
+struct SimdDocument {
+    simdjson::dom::document doc;
+};
+
+/// The simdjson values that views and iterators hold as bytes, and views made from them.
+struct JsonSimd {
+    using Kind = JsonView::Kind;
+    using Type = simdjson::dom::element_type;
+    template <Kind ours, Type theirs>
+    static constexpr bool kSame = static_cast<char>(ours) == static_cast<char>(theirs);
+    static_assert(kSame<Kind::Array, Type::ARRAY> && kSame<Kind::Object, Type::OBJECT> &&
+                  kSame<Kind::Int64, Type::INT64> && kSame<Kind::Uint64, Type::UINT64> &&
+                  kSame<Kind::Double, Type::DOUBLE> && kSame<Kind::String, Type::STRING> &&
+                  kSame<Kind::Bool, Type::BOOL> && kSame<Kind::Null, Type::NULL_VALUE>);
+
+    // Held as bytes, and (iterators) compared as bytes: no padding, nothing but the position.
+    template <class S>
+    static SimdRef Ref(const S& s) {
+        static_assert(std::is_trivially_copyable_v<S> && std::has_unique_object_representations_v<S> &&
+                      sizeof(S) == sizeof(SimdRef) && alignof(S) <= alignof(SimdRef));
+        SimdRef ref;
+        std::memcpy(ref.bytes, &s, sizeof s);
+        return ref;
+    }
+    template <class S>
+    static S As(const SimdRef& ref) {
+        S s;
+        std::memcpy(&s, ref.bytes, sizeof s);
+        return s;
+    }
+    static simdjson::dom::element Element(const JsonView& v) {
+        return As<simdjson::dom::element>(v.simd_.ref);
+    }
+
+    /// A view of an element, its scalar read here once.
+    [[gnu::flatten]] static JsonView View(simdjson::dom::element e) {
+        JsonView v;
+        v.rapid_ = nullptr;
+        v.kind_ = static_cast<Kind>(e.type());
+        switch (v.kind_) {
+            case Kind::Array:
+            case Kind::Object:
+                v.simd_.ref = Ref(e);
+                break;
+            case Kind::Int64:
+                v.simd_.i = e.get_int64().value_unsafe();
+                break;
+            case Kind::Uint64:
+                v.simd_.u = e.get_uint64().value_unsafe();
+                break;
+            case Kind::Double:
+                v.simd_.d = e.get_double().value_unsafe();
+                break;
+            case Kind::String: {
+                const std::string_view text = e.get_string().value_unsafe();
+                v.simd_.s = {text.data(), text.size()};
+                break;
+            }
+            case Kind::Bool:
+                v.simd_.b = e.get_bool().value_unsafe();
+                break;
+            case Kind::Null:
+                break;
+        }
+        return v;
+    }
+
+    template <class I, class Container>
+    static JsonView::Range<I> Walk(const Container& c) {
+        JsonView::Range<I> range;
+        range.first.isSimd_ = range.last.isSimd_ = true;
+        range.first.simd_ = Ref(c.begin());
+        range.last.simd_ = Ref(c.end());
+        return range;
+    }
+
+    template <class Handler>
+    static void SendEvents(const JsonView& v, Handler& h);
+};
+
+}  // namespace detail
+
+using detail::JsonSimd;
+using SimdItems = simdjson::dom::array::iterator;
+using SimdMembers = simdjson::dom::object::iterator;
+
+JsonView JsonItemIterator::SimdItem() const { return JsonSimd::View(*JsonSimd::As<SimdItems>(simd_)); }
+void JsonItemIterator::SimdNext() {
+    auto it = JsonSimd::As<SimdItems>(simd_);
+    simd_ = JsonSimd::Ref(++it);
+}
+std::string_view JsonMemberIterator::SimdName() const { return JsonSimd::As<SimdMembers>(simd_).key(); }
+JsonView JsonMemberIterator::SimdValue() const {
+    return JsonSimd::View(JsonSimd::As<SimdMembers>(simd_).value());
+}
+JsonView JsonMemberIterator::SimdTake() {
+    auto it = JsonSimd::As<SimdMembers>(simd_);
+    const JsonView value = JsonSimd::View(it.value());
+    simd_ = JsonSimd::Ref(++it);
+    return value;
+}
+void JsonMemberIterator::SimdNext() {
+    auto it = JsonSimd::As<SimdMembers>(simd_);
+    simd_ = JsonSimd::Ref(++it);
+}
+
+JsonView::Range<JsonView::ItemIterator> JsonView::Items() const {
+    Range<ItemIterator> range;
+    if (IsSimd()) {
+        if (IsArray()) {
+            range = JsonSimd::Walk<ItemIterator>(JsonSimd::Element(*this).get_array().value_unsafe());
+        }
+    } else if (rapid_->IsArray()) {
+        range.first.rapid_ = rapid_->Begin();
+        range.last.rapid_ = rapid_->End();
+    }
+    return range;
+}
+
+JsonView::Range<JsonView::MemberIterator> JsonView::Members() const {
+    Range<MemberIterator> range;
+    if (IsSimd()) {
+        if (IsObject()) {
+            range = JsonSimd::Walk<MemberIterator>(JsonSimd::Element(*this).get_object().value_unsafe());
+        }
+    } else if (rapid_->IsObject()) {
+        range.first.rapid_ = rapid_->MemberBegin();
+        range.last.rapid_ = rapid_->MemberEnd();
+    }
+    return range;
+}
 
 std::string JsonReadContext::Where() const {
     std::string out = root_;
@@ -244,50 +379,48 @@ const JsonValue* FindMember(const JsonValue& obj, std::string_view name) {
 
 size_t JsonView::Size() const {
     if (!IsSimd()) return rapid_->IsArray() ? rapid_->Size() : rapid_->IsObject() ? rapid_->MemberCount() : 0;
-    if (IsArray()) return simd_.get_array().value_unsafe().size();
-    if (IsObject()) return simd_.get_object().value_unsafe().size();
+    const simdjson::dom::element e = JsonSimd::Element(*this);
+    if (IsArray()) return e.get_array().value_unsafe().size();
+    if (IsObject()) return e.get_object().value_unsafe().size();
     return 0;
 }
 
-namespace {
+namespace detail {
 
-/// Sends a simdjson element as the SAX events RapidJSON's own reader sends for the same text (the
-/// same number kinds, full precision): to a RapidJSON document, which is then built as a parse
-/// builds it, or to a writer, which then writes what it writes for that parse.
+/// Sends a value of simdjson's document as the SAX events RapidJSON's own reader sends for the
+/// same text (the same number kinds, full precision): to a RapidJSON document, which is then built
+/// as a parse builds it, or to a writer, which then writes what it writes for that parse.
 template <class Handler>
-void SendEvents(simdjson::dom::element e, Handler& h) {
-    using Type = simdjson::dom::element_type;
-    switch (e.type()) {
-        case Type::OBJECT: {
-            const simdjson::dom::object members = e.get_object().value_unsafe();
+void JsonSimd::SendEvents(const JsonView& v, Handler& h) {
+    switch (v.kind_) {
+        case JsonView::Kind::Object: {
+            const simdjson::dom::object members = JsonSimd::Element(v).get_object().value_unsafe();
             h.StartObject();
             rapidjson::SizeType count = 0;
             for (simdjson::dom::key_value_pair member : members) {
                 h.Key(member.key.data(), static_cast<rapidjson::SizeType>(member.key.size()), true);
-                SendEvents(member.value, h);
+                SendEvents(JsonSimd::View(member.value), h);
                 ++count;
             }
             h.EndObject(count);
             return;
         }
-        case Type::ARRAY: {
-            const simdjson::dom::array items = e.get_array().value_unsafe();
+        case JsonView::Kind::Array: {
+            const simdjson::dom::array items = JsonSimd::Element(v).get_array().value_unsafe();
             h.StartArray();
             rapidjson::SizeType count = 0;
             for (simdjson::dom::element item : items) {
-                SendEvents(item, h);
+                SendEvents(JsonSimd::View(item), h);
                 ++count;
             }
             h.EndArray(count);
             return;
         }
-        case Type::STRING: {
-            const std::string_view text = e.get_string().value_unsafe();
-            h.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
+        case JsonView::Kind::String:
+            h.String(v.simd_.s.data, static_cast<rapidjson::SizeType>(v.simd_.s.size), true);
             return;
-        }
-        case Type::INT64: {  // the reader's choice: uint, uint64, int, int64, the narrowest that fits
-            const int64_t i = e.get_int64().value_unsafe();
+        case JsonView::Kind::Int64: {  // the reader's choice: uint, uint64, int, int64, the narrowest that fits
+            const int64_t i = v.simd_.i;
             if (i >= 0) {
                 i <= 0xFFFFFFFFll ? h.Uint(static_cast<unsigned>(i)) : h.Uint64(static_cast<uint64_t>(i));
             } else {
@@ -295,20 +428,24 @@ void SendEvents(simdjson::dom::element e, Handler& h) {
             }
             return;
         }
-        case Type::UINT64:
-            h.Uint64(e.get_uint64().value_unsafe());
+        case JsonView::Kind::Uint64:
+            h.Uint64(v.simd_.u);
             return;
-        case Type::DOUBLE:
-            h.Double(e.get_double().value_unsafe());
+        case JsonView::Kind::Double:
+            h.Double(v.simd_.d);
             return;
-        case Type::BOOL:
-            h.Bool(e.get_bool().value_unsafe());
+        case JsonView::Kind::Bool:
+            h.Bool(v.simd_.b);
             return;
-        case Type::NULL_VALUE:
+        case JsonView::Kind::Null:
             h.Null();
             return;
     }
 }
+
+}  // namespace detail
+
+namespace {
 
 /// Whether the text may hold the number "-0": RapidJSON reads it as the integer 0 and simdjson as
 /// the double -0.0, so such a text is left to RapidJSON. ("-0.5" and "-0e1" are doubles to both;
@@ -333,14 +470,14 @@ bool MayHoldMinusZeroInteger(std::string_view text) {
 /// parsed, and handing them to the next parse spares allocating and touching them again.
 thread_local bool spareDocumentsGone = false;  // trivial, so readable until the thread ends
 struct SpareDocuments {
-    std::vector<std::unique_ptr<simdjson::dom::document>> list;
+    std::vector<std::unique_ptr<detail::SimdDocument>> list;
     ~SpareDocuments() { spareDocumentsGone = true; }
 };
 thread_local SpareDocuments spareDocuments;
 
 /// simdjson's parse (several times faster on large documents) of a text it reads exactly as
 /// RapidJSON does; false for anything it refuses or might read otherwise.
-bool ParseWithSimdjson(std::string_view text, std::unique_ptr<simdjson::dom::document>& doc,
+bool ParseWithSimdjson(std::string_view text, std::unique_ptr<detail::SimdDocument>& doc,
                        simdjson::dom::element& root) {
     if (MayHoldMinusZeroInteger(text)) return false;
     thread_local simdjson::dom::parser parser;
@@ -349,10 +486,10 @@ bool ParseWithSimdjson(std::string_view text, std::unique_ptr<simdjson::dom::doc
             doc = std::move(spareDocuments.list.back());
             spareDocuments.list.pop_back();
         } else {
-            doc = std::make_unique<simdjson::dom::document>();
+            doc = std::make_unique<detail::SimdDocument>();
         }
     }
-    return parser.parse_into_document(*doc, text.data(), text.size()).get(root) == simdjson::SUCCESS;
+    return parser.parse_into_document(doc->doc, text.data(), text.size()).get(root) == simdjson::SUCCESS;
 }
 
 bool ParseWithRapidJson(std::string_view text, rapidjson::Document& doc, JsonError* error) {
@@ -387,7 +524,7 @@ bool ParseJson(std::string_view text, JsonDocument& doc, JsonError* error, int m
     doc.rapid_.reset();
     simdjson::dom::element root;
     if (ParseWithSimdjson(text, doc.simd_, root)) {
-        doc.root_ = JsonView(root);
+        doc.root_ = JsonSimd::View(root);
     } else {
         doc.rapid_ = std::make_unique<rapidjson::Document>();
         if (!ParseWithRapidJson(text, *doc.rapid_, error)) return false;
@@ -409,7 +546,7 @@ bool ParseJson(std::string_view text, rapidjson::Document& doc, JsonError* error
     }
     rapidjson::Document built;  // a fresh one: no parse error left over from an earlier use of doc
     auto generate = [&](rapidjson::Document& handler) {
-        SendEvents(parsed.root_.simd_, handler);
+        JsonSimd::SendEvents(parsed.root_, handler);
         return true;
     };
     built.Populate(generate);
@@ -421,7 +558,7 @@ std::string JsonToText(const JsonView& v) {
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
     if (v.IsSimd()) {
-        SendEvents(v.simd_, writer);
+        JsonSimd::SendEvents(v, writer);
     } else {
         v.rapid_->Accept(writer);
     }

@@ -29,10 +29,12 @@
 // holds it. RapidJSON writes.
 //
 // Other leaf types plug in by specializing base::JsonCodec<T> (see the built-in ones below).
+// A header that only lists a type's fields or declares a codec includes base/JsonFwd.h instead.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -46,32 +48,31 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <simdjson.h>
 
 #include "base/Enum.h"
+#include "base/JsonFwd.h"
 
 namespace base {
 
-using JsonValue = rapidjson::Value;
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
-
-/// Per-field options of Reflect's Field().
-struct FieldOptions {
-    bool asName = false;             // enumerations: write the name instead of the number
-    std::optional<double> min;       // numbers: smallest accepted value
-    std::optional<double> max;       // numbers: largest accepted value
-};
-
-struct JsonError {
-    std::string where;  // e.g. "HeroData.skills[2].lv"
-    std::string what;
-    std::string ToString() const { return where.empty() ? what : where + ": " + what; }
-};
-using JsonErrors = std::vector<JsonError>;
+static_assert(std::is_same_v<JsonWriter, rapidjson::Writer<rapidjson::StringBuffer>>);
 
 class JsonItemIterator;
 class JsonMemberIterator;
 struct JsonMember;
+
+namespace detail {
+/// An array or object of simdjson's document, or an iterator over one, held as its bytes: only
+/// Json.cpp, where documents are parsed, includes simdjson's header (a large one).
+struct alignas(8) SimdRef {
+    unsigned char bytes[16];
+};
+/// Two positions in simdjson's document are the same when their bytes are.
+inline bool SameRef(const SimdRef& a, const SimdRef& b) {
+    return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
+}
+struct SimdDocument;
+struct JsonSimd;
+}  // namespace detail
 
 /// A parsed value as every reader sees it: a node of simdjson's document (what ParseJson builds
 /// for reading) or of a RapidJSON document (what simdjson refuses, and documents built in code),
@@ -80,46 +81,48 @@ struct JsonMember;
 /// A default view is no value at all (a member that is not there). Cheap to copy; valid while
 /// its document lives.
 ///
-/// simdjson's accessors are declared inline but the compiler keeps several as calls, and each
-/// then returns its result through memory (a stall on the read path): the accessors here that
-/// call them are flattened.
+/// A view into simdjson's document holds its kind and, for a scalar, the value itself, read once
+/// when the view is made (by the iterators, in Json.cpp): questions to it are then answered here,
+/// without calls; arrays and objects are walked through calls into Json.cpp.
 class JsonView {
 public:
     JsonView() = default;
     JsonView(const rapidjson::Value& v) : rapid_(&v) {}  // implicit: every RapidJSON value is a view
-    explicit JsonView(simdjson::dom::element e) : rapid_(nullptr), simd_(e) {}
 
     explicit operator bool() const { return rapid_ != &kMissing; }
 
-    bool IsNull() const { return IsSimd() ? simd_.is_null() : rapid_->IsNull(); }
-    bool IsBool() const { return IsSimd() ? Is(Type::BOOL) : rapid_->IsBool(); }
-    bool IsString() const { return IsSimd() ? Is(Type::STRING) : rapid_->IsString(); }
-    bool IsArray() const { return IsSimd() ? Is(Type::ARRAY) : rapid_->IsArray(); }
-    bool IsObject() const { return IsSimd() ? Is(Type::OBJECT) : rapid_->IsObject(); }
+    bool IsNull() const { return IsSimd() ? kind_ == Kind::Null : rapid_->IsNull(); }
+    bool IsBool() const { return IsSimd() ? kind_ == Kind::Bool : rapid_->IsBool(); }
+    bool IsString() const { return IsSimd() ? kind_ == Kind::String : rapid_->IsString(); }
+    bool IsArray() const { return IsSimd() ? kind_ == Kind::Array : rapid_->IsArray(); }
+    bool IsObject() const { return IsSimd() ? kind_ == Kind::Object : rapid_->IsObject(); }
     bool IsNumber() const {
         if (!IsSimd()) return rapid_->IsNumber();
-        const Type t = simd_.type();
-        return t == Type::INT64 || t == Type::UINT64 || t == Type::DOUBLE;
+        return kind_ == Kind::Int64 || kind_ == Kind::Uint64 || kind_ == Kind::Double;
     }
-    bool IsDouble() const { return IsSimd() ? Is(Type::DOUBLE) : rapid_->IsDouble(); }
-    bool IsInt64() const { return IsSimd() ? Is(Type::INT64) : rapid_->IsInt64(); }
-    [[gnu::flatten]] bool IsUint64() const {
+    bool IsDouble() const { return IsSimd() ? kind_ == Kind::Double : rapid_->IsDouble(); }
+    bool IsInt64() const { return IsSimd() ? kind_ == Kind::Int64 : rapid_->IsInt64(); }
+    bool IsUint64() const {
         if (!IsSimd()) return rapid_->IsUint64();
-        return Is(Type::UINT64) || (Is(Type::INT64) && simd_.get_int64().value_unsafe() >= 0);
+        return kind_ == Kind::Uint64 || (kind_ == Kind::Int64 && simd_.i >= 0);
     }
 
-    [[gnu::flatten]] bool GetBool() const { return IsSimd() ? simd_.get_bool().value_unsafe() : rapid_->GetBool(); }
-    [[gnu::flatten]] int64_t GetInt64() const { return IsSimd() ? simd_.get_int64().value_unsafe() : rapid_->GetInt64(); }
-    [[gnu::flatten]] uint64_t GetUint64() const {
+    bool GetBool() const { return IsSimd() ? simd_.b : rapid_->GetBool(); }
+    int64_t GetInt64() const { return IsSimd() ? simd_.i : rapid_->GetInt64(); }
+    uint64_t GetUint64() const {
         if (!IsSimd()) return rapid_->GetUint64();
-        return Is(Type::UINT64) ? simd_.get_uint64().value_unsafe()
-                                : static_cast<uint64_t>(simd_.get_int64().value_unsafe());
+        return kind_ == Kind::Uint64 ? simd_.u : static_cast<uint64_t>(simd_.i);
     }
     /// Any number as a double (a whole number converted).
-    [[gnu::flatten]] double GetDouble() const { return IsSimd() ? simd_.get_double().value_unsafe() : rapid_->GetDouble(); }
-    [[gnu::flatten]] std::string_view GetString() const {
-        return IsSimd() ? simd_.get_string().value_unsafe()
-                       : std::string_view(rapid_->GetString(), rapid_->GetStringLength());
+    double GetDouble() const {
+        if (!IsSimd()) return rapid_->GetDouble();
+        return kind_ == Kind::Double ? simd_.d
+               : kind_ == Kind::Int64 ? static_cast<double>(simd_.i)
+                                      : static_cast<double>(simd_.u);
+    }
+    std::string_view GetString() const {
+        return IsSimd() ? std::string_view(simd_.s.data, simd_.s.size)
+                        : std::string_view(rapid_->GetString(), rapid_->GetStringLength());
     }
 
     /// Elements of an array or members of an object.
@@ -140,34 +143,60 @@ public:
     Range<MemberIterator> Members() const;
 
 private:
-    using Type = simdjson::dom::element_type;
-    bool Is(Type t) const { return simd_.type() == t; }
     friend std::string JsonToText(const JsonView& v);
-    friend bool ParseJson(std::string_view, rapidjson::Document&, JsonError*, int);
+    friend struct detail::JsonSimd;
+    // simdjson's element types, by the same values (Json.cpp checks that they are).
+    enum class Kind : char {
+        Array = '[',
+        Object = '{',
+        Int64 = 'l',
+        Uint64 = 'u',
+        Double = 'd',
+        String = '"',
+        Bool = 't',
+        Null = 'n',
+    };
     bool IsSimd() const { return rapid_ == nullptr; }
     // A missing value reads as RapidJSON's null; a view into simdjson's document has no RapidJSON value.
     static inline const rapidjson::Value kMissing;
     const rapidjson::Value* rapid_ = &kMissing;
-    simdjson::dom::element simd_;
+    Kind kind_ = Kind::Null;  // the rest: a value of simdjson's document
+    union {
+        detail::SimdRef ref;  // array, object
+        int64_t i;
+        uint64_t u;
+        double d;
+        bool b;
+        struct {
+            const char* data;
+            size_t size;
+        } s;
+    } simd_{};
 };
 
 class JsonItemIterator {
 public:
-    [[gnu::flatten]] JsonView operator*() const { return isSimd_ ? JsonView(*simd_) : JsonView(*rapid_); }
-    [[gnu::flatten]] JsonItemIterator& operator++() {
+    JsonView operator*() const { return isSimd_ ? SimdItem() : JsonView(*rapid_); }
+    JsonItemIterator& operator++() {
         if (isSimd_) {
-            ++simd_;
+            SimdNext();
         } else {
             ++rapid_;
         }
         return *this;
     }
-    bool operator==(const JsonItemIterator& o) const { return isSimd_ ? simd_ == o.simd_ : rapid_ == o.rapid_; }
+    bool operator==(const JsonItemIterator& o) const {
+        return isSimd_ ? detail::SameRef(simd_, o.simd_) : rapid_ == o.rapid_;
+    }
 
 private:
     friend class JsonView;
+    friend struct detail::JsonSimd;
+    // simdjson's array iterator (Json.cpp).
+    JsonView SimdItem() const;
+    void SimdNext();
     const rapidjson::Value* rapid_ = nullptr;
-    simdjson::dom::array::iterator simd_;
+    detail::SimdRef simd_{};
     bool isSimd_ = false;
 };
 
@@ -177,59 +206,40 @@ struct JsonMember {
 };
 class JsonMemberIterator {
 public:
-    [[gnu::flatten]] std::string_view Name() const {
-        return isSimd_ ? simd_.key() : std::string_view(rapid_->name.GetString(), rapid_->name.GetStringLength());
+    std::string_view Name() const {
+        return isSimd_ ? SimdName() : std::string_view(rapid_->name.GetString(), rapid_->name.GetStringLength());
     }
-    [[gnu::flatten]] JsonView Value() const { return isSimd_ ? JsonView(simd_.value()) : JsonView(rapid_->value); }
+    JsonView Value() const { return isSimd_ ? SimdValue() : JsonView(rapid_->value); }
     JsonMember operator*() const { return {Name(), Value()}; }
-    [[gnu::flatten]] JsonMemberIterator& operator++() {
+    /// Value(), then ++.
+    JsonView Take() {
+        if (isSimd_) return SimdTake();
+        return JsonView((rapid_++)->value);
+    }
+    JsonMemberIterator& operator++() {
         if (isSimd_) {
-            ++simd_;
+            SimdNext();
         } else {
             ++rapid_;
         }
         return *this;
     }
-    bool operator==(const JsonMemberIterator& o) const { return isSimd_ ? simd_ == o.simd_ : rapid_ == o.rapid_; }
+    bool operator==(const JsonMemberIterator& o) const {
+        return isSimd_ ? detail::SameRef(simd_, o.simd_) : rapid_ == o.rapid_;
+    }
 
 private:
     friend class JsonView;
+    friend struct detail::JsonSimd;
+    // simdjson's object iterator (Json.cpp).
+    std::string_view SimdName() const;
+    JsonView SimdValue() const;
+    JsonView SimdTake();
+    void SimdNext();
     rapidjson::Value::ConstMemberIterator rapid_;
-    simdjson::dom::object::iterator simd_;
+    detail::SimdRef simd_{};
     bool isSimd_ = false;
 };
-
-[[gnu::always_inline, gnu::flatten]] inline JsonView::Range<JsonView::ItemIterator> JsonView::Items() const {
-    Range<ItemIterator> range;
-    range.first.isSimd_ = range.last.isSimd_ = IsSimd();
-    if (IsSimd()) {
-        if (IsArray()) {
-            const simdjson::dom::array items = simd_.get_array().value_unsafe();
-            range.first.simd_ = items.begin();
-            range.last.simd_ = items.end();
-        }
-    } else if (rapid_->IsArray()) {
-        range.first.rapid_ = rapid_->Begin();
-        range.last.rapid_ = rapid_->End();
-    }
-    return range;
-}
-
-[[gnu::always_inline, gnu::flatten]] inline JsonView::Range<JsonView::MemberIterator> JsonView::Members() const {
-    Range<MemberIterator> range;
-    range.first.isSimd_ = range.last.isSimd_ = IsSimd();
-    if (IsSimd()) {
-        if (IsObject()) {
-            const simdjson::dom::object members = simd_.get_object().value_unsafe();
-            range.first.simd_ = members.begin();
-            range.last.simd_ = members.end();
-        }
-    } else if (rapid_->IsObject()) {
-        range.first.rapid_ = rapid_->MemberBegin();
-        range.last.rapid_ = rapid_->MemberEnd();
-    }
-    return range;
-}
 
 /// Compact text of a parsed value, as RapidJSON's writer writes it.
 std::string JsonToText(const JsonView& v);
@@ -268,24 +278,6 @@ private:
     size_t depth_ = 0;
     JsonErrors errors_;
 };
-
-/// The visitor shape every Reflect function accepts; also the probe of the Reflected concept.
-struct ReflectProbe {
-    template <class F>
-    void Field(std::string_view, F&, const FieldOptions& = {}) {}
-    template <class G>
-    void Derived(std::string_view, G&&) {}
-    template <class M>
-    void Method(std::string_view, M&&) {}
-};
-
-/// True when T lists its fields with `template <class V> void Reflect(V&)`.
-template <class T>
-concept Reflected = requires(T& t, ReflectProbe& p) { t.Reflect(p); };
-
-/// Leaf codec; specialize for your own types. Read returns false after reporting to ctx.
-template <class T, class Enable = void>
-struct JsonCodec;
 
 namespace detail {
 bool NotANumber(JsonReadContext& ctx);
@@ -514,12 +506,6 @@ struct JsonCodec<std::optional<T>> {
     }
 };
 
-/// A member kept as its JSON text, passed through untouched (e.g. data the server stores as sent).
-struct RawJson {
-    std::string text;  // empty = absent; written as null
-    bool operator==(const RawJson&) const = default;
-};
-
 template <>
 struct JsonCodec<RawJson> {
     static bool Read(const JsonView& v, RawJson& out, JsonReadContext& ctx, const FieldOptions&);
@@ -552,13 +538,8 @@ public:
 private:
     // Members usually come in field order: the one after the last found is tried first.
     JsonView Find(std::string_view name) {
-        if (!(cursor_ == members_.last) && SameName(cursor_.Name(), name)) return TakeCursor();
+        if (!(cursor_ == members_.last) && SameName(cursor_.Name(), name)) return cursor_.Take();
         return Search(name);
-    }
-    JsonView TakeCursor() {
-        JsonView value = cursor_.Value();  // one named result, built in place: views are not copied
-        ++cursor_;
-        return value;
     }
     JsonView Search(std::string_view name);
     JsonView::Range<JsonView::MemberIterator> members_;
@@ -636,7 +617,7 @@ public:
 private:
     friend bool ParseJson(std::string_view, JsonDocument&, JsonError*, int);
     friend bool ParseJson(std::string_view, rapidjson::Document&, JsonError*, int);
-    std::unique_ptr<simdjson::dom::document> simd_;
+    std::unique_ptr<detail::SimdDocument> simd_;
     std::unique_ptr<rapidjson::Document> rapid_;
     JsonView root_;
 };

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "base/Json.h"
+
 namespace {
 
 base::JsonView FindMemberIgnoreCase(const base::JsonView& obj, std::string_view name) {
@@ -40,6 +42,11 @@ void AddRowIds(const base::JsonView& doc, base::JsonErrors& errors) {
 }
 
 }  // namespace
+
+// The whole document's reader, built here once: other files that read the document through
+// base::FromJson declare it (extern template) instead of building it again.
+template bool base::FromJsonValue<ServerSpecData>(const base::JsonView&, ServerSpecData&, base::JsonErrors*,
+                                                  std::string);
 
 bool ServerSpecData::FromJsonValue(const base::JsonView& doc, ServerSpecData& out, base::JsonErrors* errors) {
     base::JsonErrors found;

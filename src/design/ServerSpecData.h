@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/Json.h"
+#include "base/JsonFwd.h"
 #include "design/MetaData.h"
 
 struct ServerSpecData {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/Json.h"
+#include "base/JsonFwd.h"
 #include "design/ServerSpecData.h"
 
 class SpecDataTables {

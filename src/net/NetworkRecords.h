@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Json.h"
+#include "base/JsonFwd.h"
 #include "player/DailyMissionData.h"
 #include "player/DailyShopData.h"
 #include "player/HeroData.h"

@@ -297,6 +297,11 @@ TEST(Json, ParsesEveryTextExactlyAsRapidJsonDoes) {
         {"nothing", ""},
         {"only spaces", "  \n "},
         {"a leading zero", "[01]"},
+        {"a whole number alone", "-42"},
+        {"an unsigned number alone", "18446744073709551615"},
+        {"a double alone", "-1.5e3"},
+        {"a text alone", R"("t\u00e9xt")"},
+        {"a literal alone", "false"},
     };
     for (const auto& [what, text] : cases) ExpectParsesAsRapidJson(text, what);
 }

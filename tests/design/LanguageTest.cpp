@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/Json.h"
 #include "design/SpecDataTables.h"
 #include "design/StringUtil.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Debug.h"
+#include "base/Json.h"
 #include "core/Preference.h"
 #include "design/DesignComponents.h"
 #include "design/LanguageManager.h"

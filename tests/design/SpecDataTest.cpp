@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Debug.h"
+#include "base/Json.h"
 #include "design/SpecDataTables.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Probe.h"
+#include "base/Json.h"
 #include "base/Uuid.h"
 #include "engine/testing/EngineFixture.h"
 

@@ -13,6 +13,7 @@
 
 #include "ChildProcess.h"
 #include "FaultProxy.h"
+#include "base/Json.h"
 #include "integration/ClientFixture.h"
 #include "net/HttpRequest.h"
 #include "core/Extensions.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "base/Json.h"
 #include "integration/ClientFixture.h"
 #include "app/GameComponents.h"
 #include "base/Debug.h"

@@ -3,6 +3,7 @@
 
 #include "base/Debug.h"
 #include "PlayerFixture.h"
+#include "base/Json.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include "ChildProcess.h"
+#include "base/Json.h"
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/Json.h"
+
 namespace base {
 
 namespace {

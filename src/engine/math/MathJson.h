@@ -4,7 +4,7 @@
 // degrees [x, y, z]. Writing uses the array (or "#RRGGBBAA") form.
 #pragma once
 
-#include "base/Json.h"
+#include "base/JsonFwd.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Rect.h"

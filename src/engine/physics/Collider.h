@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "base/Json.h"
+#include "base/JsonFwd.h"
 #include "engine/math/MathJson.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "base/Debug.h"
+#include "base/Json.h"
 
 namespace engine {
 

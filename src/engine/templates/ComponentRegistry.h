@@ -27,6 +27,7 @@
 #include "base/Json.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/Component.h"
+#include "engine/templates/Resources.h"
 
 namespace engine {
 
@@ -143,6 +144,52 @@ void ComponentRegistry::Register(std::string name) {
 }
 
 }  // namespace engine
+
+namespace base {
+
+template <class T>
+struct JsonCodec<engine::Weak<T>> {
+    static bool Read(const JsonView& v, engine::Weak<T>& out, JsonReadContext& ctx, const FieldOptions&) {
+        if (!v.IsString()) {
+            ctx.Error("expected a path inside the template");
+            return false;
+        }
+        std::string_view path = v.GetString();
+        if (path.empty()) {
+            out = nullptr;
+            return true;
+        }
+        auto* scope = engine::detail::TemplateScope::current;
+        if (scope == nullptr) {
+            ctx.Error("object references can only be read inside a template");
+            return false;
+        }
+        engine::GameObject* go = scope->ResolvePath(path, ctx);
+        if (go == nullptr) return false;
+        if constexpr (std::is_same_v<T, engine::GameObject>) {
+            out = go;
+        } else {
+            T* target = go->GetComponent<T>();
+            if (target == nullptr) {
+                ctx.Error("\"" + std::string(path) + "\" has no component of the field's type");
+                return false;
+            }
+            out = target;
+        }
+        return true;
+    }
+    static void Write(JsonWriter& w, const engine::Weak<T>& value, const FieldOptions&) {
+        // References are written as the target's name; only templates give them meaning.
+        if (auto* t = value.get()) {
+            const std::string& n = t->name();
+            w.String(n.data(), static_cast<rapidjson::SizeType>(n.size()));
+        } else {
+            w.Null();
+        }
+    }
+};
+
+}  // namespace base
 
 #define ENGINE_REGISTER_COMPONENT(T)                                                  \
     void EngineLinkComponent_##T() { ::engine::ComponentRegistry::Register<T>(#T); } \

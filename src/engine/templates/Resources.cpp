@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "base/Debug.h"
+#include "base/Json.h"
 #include "engine/EngineState.h"
 #include "engine/math/MathJson.h"
 #include "engine/objects/RectTransform.h"
@@ -501,4 +502,8 @@ bool base::JsonCodec<engine::TemplateRef>::Read(const JsonView& v, engine::Templ
     }
     out.path = std::move(path);
     return true;
+}
+
+void base::JsonCodec<engine::TemplateRef>::Write(JsonWriter& w, const engine::TemplateRef& value, const FieldOptions&) {
+    w.String(value.path.data(), static_cast<rapidjson::SizeType>(value.path.size()));
 }

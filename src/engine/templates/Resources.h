@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/Json.h"
+#include "base/JsonFwd.h"
 #include "engine/objects/GameObject.h"
 
 namespace engine {
@@ -51,14 +51,15 @@ public:
     static bool Exists(std::string_view path);
     /// Text of <assetDir>/<path> (any extension, e.g. "design/words.txt"), or nullopt.
     static std::optional<std::string> LoadText(std::string_view assetRelativePath);
-    /// A reflected record read from <assetDir>/<path>.json, or nullopt (logged).
+    /// A reflected record read from <assetDir>/<path>.json, or nullopt (logged). The caller
+    /// includes base/Json.h: FromJson is found there, where the record is read.
     template <class T>
     static std::optional<T> Load(std::string_view path) {
         auto text = LoadText(std::string(path) + ".json");
         if (!text) return std::nullopt;
         T value{};
         base::JsonErrors errors;
-        if (!base::FromJson(*text, value, &errors, std::string(path))) {
+        if (!FromJson(*text, value, &errors, std::string(path))) {
             LogErrors(errors);
             return std::nullopt;
         }
@@ -89,54 +90,14 @@ public:
 
 namespace base {
 
+// Reference fields are read where template fields are (engine/templates/ComponentRegistry.h).
 template <class T>
-struct JsonCodec<engine::Weak<T>> {
-    static bool Read(const JsonView& v, engine::Weak<T>& out, JsonReadContext& ctx, const FieldOptions&) {
-        if (!v.IsString()) {
-            ctx.Error("expected a path inside the template");
-            return false;
-        }
-        std::string_view path = v.GetString();
-        if (path.empty()) {
-            out = nullptr;
-            return true;
-        }
-        auto* scope = engine::detail::TemplateScope::current;
-        if (scope == nullptr) {
-            ctx.Error("object references can only be read inside a template");
-            return false;
-        }
-        engine::GameObject* go = scope->ResolvePath(path, ctx);
-        if (go == nullptr) return false;
-        if constexpr (std::is_same_v<T, engine::GameObject>) {
-            out = go;
-        } else {
-            T* target = go->GetComponent<T>();
-            if (target == nullptr) {
-                ctx.Error("\"" + std::string(path) + "\" has no component of the field's type");
-                return false;
-            }
-            out = target;
-        }
-        return true;
-    }
-    static void Write(JsonWriter& w, const engine::Weak<T>& value, const FieldOptions&) {
-        // References are written as the target's name; only templates give them meaning.
-        if (auto* t = value.get()) {
-            const std::string& n = t->name();
-            w.String(n.data(), static_cast<rapidjson::SizeType>(n.size()));
-        } else {
-            w.Null();
-        }
-    }
-};
+struct JsonCodec<engine::Weak<T>>;
 
 template <>
 struct JsonCodec<engine::TemplateRef> {
     static bool Read(const JsonView& v, engine::TemplateRef& out, JsonReadContext& ctx, const FieldOptions&);
-    static void Write(JsonWriter& w, const engine::TemplateRef& value, const FieldOptions&) {
-        w.String(value.path.data(), static_cast<rapidjson::SizeType>(value.path.size()));
-    }
+    static void Write(JsonWriter& w, const engine::TemplateRef& value, const FieldOptions&);
 };
 
 }  // namespace base

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/Json.h"
+#include "base/JsonFwd.h"
 #include "engine/objects/GameObject.h"
 #include "engine/templates/Resources.h"
 

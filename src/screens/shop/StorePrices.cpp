@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/Json.h"
 #include "engine/templates/Resources.h"
 
 std::string StorePrices::Text(PurchaseProductID id) {

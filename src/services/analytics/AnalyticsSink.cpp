@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/Debug.h"
+#include "base/Json.h"
 
 AnalyticsSink::AnalyticsSink(std::filesystem::path dataDir, uintmax_t fileLimit)
     : file_(dataDir / "analytics.jsonl"), older_(dataDir / "analytics.1.jsonl"), fileLimit_(fileLimit) {}

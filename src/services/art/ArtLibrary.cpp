@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/Debug.h"
+#include "base/Json.h"
 #include "design/ServerSpecData.h"
 #include "services/art/Bodies.h"
 #include "services/art/Canvas.h"
@@ -44,6 +45,10 @@ void base::JsonCodec<art::PaintDesc>::Write(base::JsonWriter& w, const art::Pain
     const_cast<art::PaintDesc&>(p).Reflect(visitor);
     w.EndObject();
 }
+
+// Built in ServerSpecData.cpp (the whole design document's reader is large).
+extern template bool base::FromJsonValue<ServerSpecData>(const base::JsonView&, ServerSpecData&, base::JsonErrors*,
+                                                         std::string);
 
 namespace art {
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base/Debug.h"
+#include "base/Json.h"
 #include "services/audio/Compose.h"
 
 namespace audio {

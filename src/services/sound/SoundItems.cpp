@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/Debug.h"
+#include "base/Json.h"
 #include "services/audio/SoundLibrary.h"
 #include "services/sound/SoundEnums.h"
 

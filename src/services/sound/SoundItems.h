@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Json.h"
+#include "base/JsonFwd.h"
 #include "engine/audio/AudioService.h"
 
 namespace audio {

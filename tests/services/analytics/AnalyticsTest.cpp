@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include "base/Json.h"
 #include "core/CoreComponents.h"
 #include "core/TempDir.h"
 #include "core/Preference.h"
