@@ -98,16 +98,20 @@ using detail::JsonSimd;
 using SimdItems = simdjson::dom::array::iterator;
 using SimdMembers = simdjson::dom::object::iterator;
 
-JsonView JsonItemIterator::SimdItem() const { return JsonSimd::View(*JsonSimd::As<SimdItems>(simd_)); }
+// The functions that make a view are flattened: it is made in place, without a further call (the
+// records reader's inner step).
+[[gnu::flatten]] JsonView JsonItemIterator::SimdItem() const {
+    return JsonSimd::View(*JsonSimd::As<SimdItems>(simd_));
+}
 void JsonItemIterator::SimdNext() {
     auto it = JsonSimd::As<SimdItems>(simd_);
     simd_ = JsonSimd::Ref(++it);
 }
 std::string_view JsonMemberIterator::SimdName() const { return JsonSimd::As<SimdMembers>(simd_).key(); }
-JsonView JsonMemberIterator::SimdValue() const {
+[[gnu::flatten]] JsonView JsonMemberIterator::SimdValue() const {
     return JsonSimd::View(JsonSimd::As<SimdMembers>(simd_).value());
 }
-JsonView JsonMemberIterator::SimdTake() {
+[[gnu::flatten]] JsonView JsonMemberIterator::SimdTake() {
     auto it = JsonSimd::As<SimdMembers>(simd_);
     const JsonView value = JsonSimd::View(it.value());
     simd_ = JsonSimd::Ref(++it);

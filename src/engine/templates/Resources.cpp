@@ -504,6 +504,7 @@ bool base::JsonCodec<engine::TemplateRef>::Read(const JsonView& v, engine::Templ
     return true;
 }
 
-void base::JsonCodec<engine::TemplateRef>::Write(JsonWriter& w, const engine::TemplateRef& value, const FieldOptions&) {
+void base::JsonCodec<engine::TemplateRef>::Write(JsonWriter& w, const engine::TemplateRef& value,
+                                                 const FieldOptions&) {
     w.String(value.path.data(), static_cast<rapidjson::SizeType>(value.path.size()));
 }

@@ -52,7 +52,8 @@ public:
     /// Text of <assetDir>/<path> (any extension, e.g. "design/words.txt"), or nullopt.
     static std::optional<std::string> LoadText(std::string_view assetRelativePath);
     /// A reflected record read from <assetDir>/<path>.json, or nullopt (logged). The caller
-    /// includes base/Json.h: FromJson is found there, where the record is read.
+    /// includes base/Json.h: base::FromJson is found there (through the errors' type), where
+    /// the record is read, and this header stays without the reader.
     template <class T>
     static std::optional<T> Load(std::string_view path) {
         auto text = LoadText(std::string(path) + ".json");
