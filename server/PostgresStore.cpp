@@ -466,29 +466,26 @@ void PostgresStore::CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& gro
 
 void PostgresStore::CommitGroup(const std::vector<std::shared_ptr<SaveJob>>& group) {
     // One statement, so one round trip and one commit for the whole group, each save atomic by
-    // itself: every save's token check, the account rows locked first and in one order (so two
-    // groups never wait on each other) with their tokens (a token superseded while its save
-    // waited is seen so), then the row of every save whose token holds, taken in that order too
-    // (the sort reads every lock before the first write). A kind a save does not hold is null
-    // and keeps the stored one; where a save lists a kind twice, the later entry wins.
+    // itself: every save's token, its account row locked first and all in one order (so two
+    // groups never wait on each other) with the token row, whose state is read as the lock
+    // found it (a token superseded while its save waited is seen so); then the row of every
+    // save whose token holds (each written only by the holder of its account's lock). A kind a
+    // save does not hold is null and keeps the stored one; where a save lists a kind twice, the
+    // later entry wins. A token not found has no row in the answer.
     static const std::string sql =
         "WITH job AS (SELECT j.token, j.at, j.n FROM unnest($1::text[], $2::bigint[]) "
         "  WITH ORDINALITY AS j(token, at, n)), "
-        "checked AS (SELECT j.n, t.uid, t.superseded FROM job j "
-        "  JOIN tokens t ON t.token_hash = j.token), "
-        "caller AS (SELECT j.n, j.at, a.uid FROM job j JOIN tokens t ON t.token_hash = j.token "
-        "  JOIN accounts a ON a.uid = t.uid "
-        "  WHERE NOT t.superseded ORDER BY a.uid FOR NO KEY UPDATE OF a, t), "
+        "caller AS (SELECT j.n, j.at, a.uid, t.superseded FROM job j JOIN tokens t ON t.token_hash = j.token "
+        "  JOIN accounts a ON a.uid = t.uid ORDER BY a.uid FOR NO KEY UPDATE OF a, t), "
         "saved AS (INSERT INTO player_data(uid, " + KindColumns() + ", updated_at) "
         "  SELECT caller.uid, " + KindColumns("e") + ", caller.at "
         "  FROM unnest(" + EachKind([](size_t i, const std::string&) { return "$" + std::to_string(i + 3) + "::text[]"; }) +
         ") WITH ORDINALITY AS e(" + KindColumns() + ", n) "
-        "  JOIN caller ON caller.n = e.n ORDER BY caller.uid "
+        "  JOIN caller ON caller.n = e.n WHERE NOT caller.superseded "
         "  ON CONFLICT(uid) DO UPDATE SET " +
         EachKind([](size_t, const std::string& c) { return c + " = COALESCE(EXCLUDED." + c + ", player_data." + c + ")"; }) +
         ", updated_at = EXCLUDED.updated_at) "
-        "SELECT c.n, c.uid, c.superseded OR NOT EXISTS (SELECT 1 FROM caller WHERE caller.n = c.n) "
-        "FROM checked c";
+        "SELECT n, uid, superseded FROM caller";
 
     BinaryArray tokens(BinaryArray::kText), times(BinaryArray::kInt8);
     std::vector<BinaryArray> kinds(kDataKinds.size(), BinaryArray(BinaryArray::kText));
