@@ -670,25 +670,28 @@ TEST_P(ApiTest, AWriteThatWaitedOnALoginSupersedingItsTokenIsRefused) {
 }
 
 TEST_P(ApiTest, SavesCommittedTogetherKeepEachOutcomeApart) {
-    // Many accounts save at once (so saves share commits), one account twice at a time, and one
-    // account's token is superseded before it saves: that save alone is refused, every other is
-    // stored, and each account ends with its own last save.
+    // Many accounts save at once (so saves share commits), one account three times at a time
+    // (twice with one token, once with a second token of the same device), and one account's
+    // token is superseded before it saves: that save alone is refused, every other is stored,
+    // and each account ends with its own last save.
     constexpr int kAccounts = 12, kSaves = 15;
     std::vector<std::string> tokens;
     for (int a = 0; a < kAccounts; ++a) tokens.push_back(client_->Login("guest-" + std::to_string(a), "dev"));
     const std::string stale = tokens[0];
     tokens[0] = client_->Login("guest-0", "other-dev");
+    const std::string second = client_->Login("guest-1", "dev");
     std::atomic<int> failed{0}, staleAnswers{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < kAccounts + 2; ++t) {
+    for (int t = 0; t < kAccounts + 3; ++t) {
         threads.emplace_back([&, t] {
             ApiClient c(server_->port);
-            const int account = t < kAccounts ? t : 1;  // two threads share account 1
+            const int account = t < kAccounts ? t : 1;  // three threads share account 1
+            const std::string& token = t == kAccounts + 2 ? second : tokens[static_cast<size_t>(account)];
             for (int i = 0; i < kSaves; ++i) {
-                const std::string coin = std::to_string(t < kAccounts ? i : 1000 + i);
+                const std::string coin = std::to_string(t < kAccounts ? i : 1000 * (t - kAccounts + 1) + i);
                 if (c.Post("users/data/save", SaveBody(Entry("user", R"({"coin":)" + coin + "}") + "," +
                                                         Entry("heroes", R"([{"id":)" + coin + "}]")),
-                           tokens[static_cast<size_t>(account)])
+                           token)
                         .Code() != 200) {
                     ++failed;
                 }
