@@ -11,6 +11,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "server/DataKinds.h"
+
 namespace server {
 
 /// One libpqxx connection and the names of the statements prepared on it.
@@ -94,6 +96,30 @@ const std::vector<const char*> kMigrations = {
     R"sql(
     ALTER TABLE player_data SET (fillfactor = 50);
     )sql",
+    // One row per player, one column per kind (named by its category): a save writes one row
+    // and one index entry however many kinds it holds, and a kind it does not hold keeps its
+    // stored value (moved out of line when large) without being written again. updated_at is
+    // the last save's time.
+    R"sql(
+    CREATE TABLE player_kinds(
+        uid BIGINT PRIMARY KEY REFERENCES accounts(uid),
+        "user" TEXT, "time" TEXT, "heroes" TEXT, "soldierInfo" TEXT, "upgrades" TEXT, "records" TEXT,
+        "levelRewards" TEXT, "timeRewards" TEXT, "dailyMissions" TEXT, "dailyShops" TEXT, "purchseRecord" TEXT,
+        updated_at BIGINT NOT NULL) WITH (fillfactor = 50);
+    INSERT INTO player_kinds
+    SELECT uid,
+        MAX(data) FILTER (WHERE category = 'user'), MAX(data) FILTER (WHERE category = 'time'),
+        MAX(data) FILTER (WHERE category = 'heroes'), MAX(data) FILTER (WHERE category = 'soldierInfo'),
+        MAX(data) FILTER (WHERE category = 'upgrades'), MAX(data) FILTER (WHERE category = 'records'),
+        MAX(data) FILTER (WHERE category = 'levelRewards'), MAX(data) FILTER (WHERE category = 'timeRewards'),
+        MAX(data) FILTER (WHERE category = 'dailyMissions'), MAX(data) FILTER (WHERE category = 'dailyShops'),
+        MAX(data) FILTER (WHERE category = 'purchseRecord'), MAX(updated_at)
+    FROM player_data GROUP BY uid;
+    DROP TABLE player_data;
+    ALTER TABLE player_kinds RENAME TO player_data;
+    ALTER INDEX player_kinds_pkey RENAME TO player_data_pkey;
+    ALTER TABLE player_data RENAME CONSTRAINT player_kinds_uid_fkey TO player_data_uid_fkey;
+    )sql",
 };
 
 constexpr int kTokensKept = 16;
@@ -111,15 +137,15 @@ pqxx::result Exec(pqxx::transaction_base& w, PgConnection& pc, const char* name,
     return w.exec_prepared(name, std::forward<A>(args)...);
 }
 
-/// An array parameter in the database's binary form (one dimension, no nulls), which it takes
-/// without parsing: the text form of a group's data costs the database more than storing it.
+/// An array parameter in the database's binary form (one dimension), which it takes without
+/// parsing: the text form of a group's data costs the database more than storing it.
 class BinaryArray {
 public:
     static constexpr uint32_t kText = 25, kInt8 = 20;  // element type ids (pg_type)
 
     explicit BinaryArray(uint32_t elementType) {
         Put32(1);  // dimensions
-        Put32(0);  // no nulls
+        Put32(0);  // holds nulls: set by AddNull
         Put32(elementType);
         Put32(0);  // length, set by Param
         Put32(1);  // lower bound
@@ -127,6 +153,11 @@ public:
     void Add(std::string_view text) {
         Put32(static_cast<uint32_t>(text.size()));
         bytes_.append(text);
+        ++count_;
+    }
+    void AddNull() {
+        bytes_[7] = 1;
+        Put32(0xffffffffu);  // length -1
         ++count_;
     }
     void Add(int64_t v) {
@@ -169,6 +200,42 @@ std::string NicknameOf(pqxx::transaction_base& w, PgConnection& pc, int64_t uid)
 }
 
 std::string Text(const pqxx::field& f) { return std::string(f.c_str(), f.size()); }
+
+/// `piece(i, column)` for each kind's column of player_data (its category, quoted: some are SQL
+/// words), in the client's order of kinds, joined by commas.
+template <class F>
+std::string EachKind(F piece) {
+    std::string out;
+    for (size_t i = 0; i < kDataKinds.size(); ++i) {
+        if (i != 0) out += ", ";
+        out += piece(i, '"' + std::string(kDataKinds[i].category) + '"');
+    }
+    return out;
+}
+
+/// The kind columns, of `table` where one is named.
+std::string KindColumns(std::string_view table = {}) {
+    return EachKind([&](size_t, const std::string& c) { return table.empty() ? c : std::string(table) + "." + c; });
+}
+
+/// The kinds' positions in the client's order, sorted by category: the order a lobby lists them.
+const std::array<size_t, kDataKinds.size()>& KindsByName() {
+    static const auto order = [] {
+        std::array<size_t, kDataKinds.size()> o{};
+        for (size_t i = 0; i < o.size(); ++i) o[i] = i;
+        std::sort(o.begin(), o.end(), [](size_t a, size_t b) { return kDataKinds[a].category < kDataKinds[b].category; });
+        return o;
+    }();
+    return order;
+}
+
+/// The saved kinds of a row whose kind columns start at `first`.
+void ReadKinds(const pqxx::row& row, size_t first, std::vector<DataEntry>& out) {
+    for (size_t i : KindsByName()) {
+        const pqxx::field f = row[static_cast<pqxx::row::size_type>(first + i)];
+        if (!f.is_null()) out.push_back({std::string(kDataKinds[i].category), Text(f)});
+    }
+}
 
 /// A thread serving `queue`: takes every job waiting (at most a group's size), runs `run` on
 /// them together, then answers each, until the queue stops.
@@ -322,6 +389,8 @@ void PostgresStore::Migrate() {
     });
 }
 
+const std::vector<const char*>& PostgresStore::Migrations() { return kMigrations; }
+
 int PostgresStore::SchemaVersion() {
     return WithConnection(*this, [&](PgConnection& pc) {
         pqxx::nontransaction w(pc.c);
@@ -386,47 +455,66 @@ void PostgresStore::SaveDataAsync(std::string tokenHash, std::vector<DataEntry> 
 }
 
 void PostgresStore::CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& group) {
-    BinaryArray tokens(BinaryArray::kText), times(BinaryArray::kInt8), owners(BinaryArray::kInt8),
-        categories(BinaryArray::kText), data(BinaryArray::kText);
-    for (size_t n = 0; n < group.size(); ++n) {
-        tokens.Add(group[n]->tokenHash);
-        times.Add(group[n]->now);
-        for (const auto& e : group[n]->entries) {
-            owners.Add(static_cast<int64_t>(n + 1));
-            categories.Add(e.category);
-            data.Add(e.json);
+    // One statement writes a player's row once: a token's second save in the group waits for a
+    // later statement, so it lands after the first, as it would alone.
+    std::unordered_set<std::string_view> seen;
+    std::vector<std::shared_ptr<SaveJob>> first, later;
+    for (const auto& j : group) (seen.insert(j->tokenHash).second ? first : later).push_back(j);
+    CommitGroup(first);
+    if (!later.empty()) CommitSaves(later);
+}
+
+void PostgresStore::CommitGroup(const std::vector<std::shared_ptr<SaveJob>>& group) {
+    // One statement, so one round trip and one commit for the whole group, each save atomic by
+    // itself: every save's token, its account row locked first and all in one order (so two
+    // groups never wait on each other) with the token row, whose state is read as the lock
+    // found it (a token superseded while its save waited is seen so); then the row of every
+    // save whose token holds (each written only by the holder of its account's lock). A kind a
+    // save does not hold is null and keeps the stored one; where a save lists a kind twice, the
+    // later entry wins. A token not found has no row in the answer.
+    static const std::string sql =
+        "WITH job AS (SELECT j.token, j.at, j.n FROM unnest($1::text[], $2::bigint[]) "
+        "  WITH ORDINALITY AS j(token, at, n)), "
+        "caller AS (SELECT j.n, j.at, a.uid, t.superseded FROM job j JOIN tokens t ON t.token_hash = j.token "
+        "  JOIN accounts a ON a.uid = t.uid ORDER BY a.uid FOR NO KEY UPDATE OF a, t), "
+        "saved AS (INSERT INTO player_data(uid, " + KindColumns() + ", updated_at) "
+        "  SELECT caller.uid, " + KindColumns("e") + ", caller.at "
+        "  FROM unnest(" + EachKind([](size_t i, const std::string&) { return "$" + std::to_string(i + 3) + "::text[]"; }) +
+        ") WITH ORDINALITY AS e(" + KindColumns() + ", n) "
+        "  JOIN caller ON caller.n = e.n WHERE NOT caller.superseded "
+        "  ON CONFLICT(uid) DO UPDATE SET " +
+        EachKind([](size_t, const std::string& c) { return c + " = COALESCE(EXCLUDED." + c + ", player_data." + c + ")"; }) +
+        ", updated_at = EXCLUDED.updated_at) "
+        "SELECT n, uid, superseded FROM caller";
+
+    BinaryArray tokens(BinaryArray::kText), times(BinaryArray::kInt8);
+    std::vector<BinaryArray> kinds(kDataKinds.size(), BinaryArray(BinaryArray::kText));
+    for (const auto& job : group) {
+        tokens.Add(job->tokenHash);
+        times.Add(job->now);
+        std::array<const std::string*, kDataKinds.size()> held{};
+        for (const auto& e : job->entries) {
+            const DataKind* kind = FindDataKind(e.category);
+            if (kind != nullptr) held[static_cast<size_t>(kind - kDataKinds.data())] = &e.json;
+        }
+        for (size_t i = 0; i < held.size(); ++i) {
+            if (held[i] != nullptr) {
+                kinds[i].Add(*held[i]);
+            } else {
+                kinds[i].AddNull();
+            }
         }
     }
+    std::vector<pqxx::binarystring> kindParams;
+    for (auto& k : kinds) kindParams.push_back(k.Param());
+
     bool refused = false;  // the statement itself failed (not the connection)
     try {
         pqxx::result r = WithConnection(*this, [&](PgConnection& pc) {
-            // One statement, so one round trip and one commit for the whole group, each save
-            // atomic by itself: every save's token check, the account rows locked first and in
-            // one order (so two groups never wait on each other) with their tokens (a token
-            // superseded while its save waited is seen so), then every kind of every save whose
-            // token holds. Where an account saves twice in the group, or a save lists a
-            // kind twice, the later entry of a kind wins, as one write after the other would
-            // (and one statement may write a row only once).
             pqxx::nontransaction w(pc.c);
             try {
-                return Exec(w, pc, "save_data",
-                            "WITH job AS (SELECT j.token, j.at, j.n FROM unnest($1::text[], $2::bigint[]) "
-                            "  WITH ORDINALITY AS j(token, at, n)), "
-                            "checked AS (SELECT j.n, t.uid, t.superseded FROM job j "
-                            "  JOIN tokens t ON t.token_hash = j.token), "
-                            "caller AS (SELECT j.n, j.at, a.uid FROM job j JOIN tokens t ON t.token_hash = j.token "
-                            "  JOIN accounts a ON a.uid = t.uid "
-                            "  WHERE NOT t.superseded ORDER BY a.uid FOR NO KEY UPDATE OF a, t), "
-                            "saved AS (INSERT INTO player_data(uid, category, data, updated_at) "
-                            "  SELECT DISTINCT ON (caller.uid, e.category) caller.uid, e.category, e.data, caller.at "
-                            "  FROM unnest($3::bigint[], $4::text[], $5::text[]) WITH ORDINALITY AS e(n, category, data, i) "
-                            "  JOIN caller ON caller.n = e.n "
-                            "  ORDER BY caller.uid, e.category, e.i DESC "
-                            "  ON CONFLICT(uid, category) DO UPDATE "
-                            "  SET data = EXCLUDED.data, updated_at = EXCLUDED.updated_at) "
-                            "SELECT c.n, c.uid, c.superseded OR NOT EXISTS (SELECT 1 FROM caller WHERE caller.n = c.n) "
-                            "FROM checked c",
-                            tokens.Param(), times.Param(), owners.Param(), categories.Param(), data.Param());
+                return Exec(w, pc, "save_data", sql.c_str(), tokens.Param(), times.Param(),
+                            pqxx::prepare::make_dynamic_params(kindParams));
             } catch (const pqxx::sql_error&) {
                 if (group.size() == 1) throw;
                 refused = true;
@@ -445,23 +533,22 @@ void PostgresStore::CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& gro
         for (const auto& j : group) j->error = std::current_exception();
         return;
     }
-    // Something in one save made the database refuse the statement: each runs alone, so only
-    // that one fails.
-    for (const auto& j : group) CommitSaves({j});
+    // Something in one save made the database refuse the statement (or two tokens of one
+    // account saved in it): each runs alone, so only a refused one fails.
+    for (const auto& j : group) CommitGroup({j});
 }
 
 Lobby PostgresStore::LoadLobby(int64_t uid) {
     return WithConnection(*this, [&](PgConnection& pc) {
         // One statement, so the nickname and the data come from the same snapshot.
         pqxx::nontransaction w(pc.c);
-        pqxx::result r = Exec(w, pc, "lobby",
-                              "SELECT a.nickname, p.category, p.data FROM accounts a "
-                              "LEFT JOIN player_data p ON p.uid = a.uid WHERE a.uid = $1 ORDER BY p.category",
-                              uid);
+        static const std::string sql = "SELECT a.nickname, " + KindColumns("p") +
+                                       " FROM accounts a LEFT JOIN player_data p ON p.uid = a.uid WHERE a.uid = $1";
+        pqxx::result r = Exec(w, pc, "lobby", sql.c_str(), uid);
         Lobby lobby;
-        for (const auto& row : r) {
-            lobby.nickname = row[0].as<std::string>();
-            if (!row[1].is_null()) lobby.data.push_back({row[1].as<std::string>(), row[2].as<std::string>()});
+        if (!r.empty()) {
+            lobby.nickname = Text(r[0][0]);
+            ReadKinds(r[0], 1, lobby.data);
         }
         return lobby;
     });
@@ -501,31 +588,26 @@ void PostgresStore::ReadLobbies(const std::vector<std::shared_ptr<LobbyJob>>& gr
             // looked up by itself (the lateral subquery, kept apart by its LIMIT), so through
             // its index whatever the table's size: joined as a set, a table of a few hundred
             // tokens was read whole and hashed on every run.
+            static const std::string sql = "SELECT t.token_hash, t.uid, t.superseded, t.nickname, " +
+                                           KindColumns("p") +
+                                           " FROM unnest($1::text[]) AS j(token) "
+                                           "CROSS JOIN LATERAL (SELECT k.token_hash, k.uid, k.superseded, a.nickname "
+                                           "  FROM tokens k JOIN accounts a ON a.uid = k.uid "
+                                           "  WHERE k.token_hash = j.token LIMIT 1) t "
+                                           "LEFT JOIN player_data p ON p.uid = t.uid AND NOT t.superseded";
             pqxx::nontransaction w(pc.c);
-            pqxx::result r = Exec(w, pc, "lobbies",
-                                  "SELECT t.token_hash, t.uid, t.superseded, t.nickname, p.category, p.data "
-                                  "FROM unnest($1::text[]) AS j(token) "
-                                  "CROSS JOIN LATERAL (SELECT k.token_hash, k.uid, k.superseded, a.nickname "
-                                  "  FROM tokens k JOIN accounts a ON a.uid = k.uid "
-                                  "  WHERE k.token_hash = j.token LIMIT 1) t "
-                                  "LEFT JOIN player_data p ON p.uid = t.uid AND NOT t.superseded",
-                                  tokens.Param());
+            pqxx::result r = Exec(w, pc, "lobbies", sql.c_str(), tokens.Param());
             for (const auto& row : r) {
                 TokenLobby& out = found.at(std::string_view(row[0].c_str(), row[0].size())).lobby;
-                if (out.check.state == TokenState::Unknown) {
-                    out.check = {row[2].as<bool>() ? TokenState::Superseded : TokenState::Valid, row[1].as<int64_t>()};
-                    if (out.check.state == TokenState::Valid) out.lobby.nickname = Text(row[3]);
-                }
-                if (!row[4].is_null()) out.lobby.data.push_back({Text(row[4]), Text(row[5])});
+                out.check = {row[2].as<bool>() ? TokenState::Superseded : TokenState::Valid, row[1].as<int64_t>()};
+                if (out.check.state != TokenState::Valid) continue;
+                out.lobby.nickname = Text(row[3]);
+                ReadKinds(row, 4, out.lobby.data);
             }
         });
     } catch (...) {
         for (const auto& j : group) j->error = std::current_exception();
         return;
-    }
-    for (auto& [token, f] : found) {
-        std::sort(f.lobby.lobby.data.begin(), f.lobby.lobby.data.end(),
-                  [](const DataEntry& a, const DataEntry& b) { return a.category < b.category; });
     }
     for (const auto& j : group) {
         Found& f = found.at(j->tokenHash);

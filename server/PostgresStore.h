@@ -56,6 +56,9 @@ public:
 
     class Lease;
 
+    /// Each schema version's statements, oldest first (so a test can build an older database).
+    static const std::vector<const char*>& Migrations();
+
     /// Saves committed together in one statement at most.
     static constexpr size_t kMaxGroup = 256;
     /// Threads that commit groups of saves, so groups in flight at once: while one waits for
@@ -76,8 +79,10 @@ public:
 private:
     struct SaveJob;
     struct LobbyJob;
-    /// Runs `group` as one statement and records each save's outcome.
+    /// Commits `group`'s saves and records each one's outcome.
     void CommitSaves(const std::vector<std::shared_ptr<SaveJob>>& group);
+    /// Runs `group` (no token twice) as one statement and records each save's outcome.
+    void CommitGroup(const std::vector<std::shared_ptr<SaveJob>>& group);
     /// Reads every lobby of `group` in one statement and records each answer.
     void ReadLobbies(const std::vector<std::shared_ptr<LobbyJob>>& group);
     /// The rank of `uid` under `key` as of (at least) the snapshot of `w`, from the order kept

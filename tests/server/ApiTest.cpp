@@ -13,6 +13,7 @@
 #include "server/Admin.h"
 #include "server/Crypto.h"
 #include "server/HttpServer.h"
+#include "server/PostgresStore.h"
 
 using namespace servertest;
 
@@ -203,7 +204,7 @@ TEST_P(ApiTest, LobbyHoldsExactlyTheSavedKinds) {
               R"({"heroes":[{"id":10101,"lv":2}],"time":{"doubleAtk":1.5},"user":{"uid":1,"coin":5,"nickName":"플레이어1 \"q\" \\ {,}"}})");
 
     client_->Post("users/data/save", SaveBody(Entry("user", R"({"coin":6})")), token);
-    EXPECT_EQ(Text(Lobby(token).Data()["UserData"]["user"]), R"({"coin":6})");
+    EXPECT_EQ(LobbyData(token), R"({"heroes":[{"id":10101,"lv":2}],"time":{"doubleAtk":1.5},"user":{"coin":6}})");
 
     // A full save of all eleven kinds comes back kind by kind as sent.
     std::string all = AllKindsSaveBody(123456789);
@@ -669,25 +670,28 @@ TEST_P(ApiTest, AWriteThatWaitedOnALoginSupersedingItsTokenIsRefused) {
 }
 
 TEST_P(ApiTest, SavesCommittedTogetherKeepEachOutcomeApart) {
-    // Many accounts save at once (so saves share commits), one account twice at a time, and one
-    // account's token is superseded before it saves: that save alone is refused, every other is
-    // stored, and each account ends with its own last save.
+    // Many accounts save at once (so saves share commits), one account three times at a time
+    // (twice with one token, once with a second token of the same device), and one account's
+    // token is superseded before it saves: that save alone is refused, every other is stored,
+    // and each account ends with its own last save.
     constexpr int kAccounts = 12, kSaves = 15;
     std::vector<std::string> tokens;
     for (int a = 0; a < kAccounts; ++a) tokens.push_back(client_->Login("guest-" + std::to_string(a), "dev"));
     const std::string stale = tokens[0];
     tokens[0] = client_->Login("guest-0", "other-dev");
+    const std::string second = client_->Login("guest-1", "dev");
     std::atomic<int> failed{0}, staleAnswers{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < kAccounts + 2; ++t) {
+    for (int t = 0; t < kAccounts + 3; ++t) {
         threads.emplace_back([&, t] {
             ApiClient c(server_->port);
-            const int account = t < kAccounts ? t : 1;  // two threads share account 1
+            const int account = t < kAccounts ? t : 1;  // three threads share account 1
+            const std::string& token = t == kAccounts + 2 ? second : tokens[static_cast<size_t>(account)];
             for (int i = 0; i < kSaves; ++i) {
-                const std::string coin = std::to_string(t < kAccounts ? i : 1000 + i);
+                const std::string coin = std::to_string(t < kAccounts ? i : 1000 * (t - kAccounts + 1) + i);
                 if (c.Post("users/data/save", SaveBody(Entry("user", R"({"coin":)" + coin + "}") + "," +
                                                         Entry("heroes", R"([{"id":)" + coin + "}]")),
-                           tokens[static_cast<size_t>(account)])
+                           token)
                         .Code() != 200) {
                     ++failed;
                 }
@@ -769,8 +773,8 @@ TEST_P(ApiTest, LobbiesReadTogetherAnswerEachCallerWithItsOwnAccount) {
 }
 
 TEST_P(ApiTest, MigrationsRunOnceAndANewerSchemaIsRefused) {
-    // PostgreSQL has the ranking log and the room kept on player_data's pages besides.
-    const int current = GetParam() == "postgres" ? 3 : 1;
+    // PostgreSQL has the ranking log, the room kept on player_data's pages and one row per player besides.
+    const int current = GetParam() == "postgres" ? 4 : 1;
     EXPECT_EQ(store_->SchemaVersion(), current);
     client_->Login("guest-A", "dev");
     EXPECT_EQ(server::OpenStore(url_)->SchemaVersion(), current);  // reopening keeps the data and the version
@@ -787,6 +791,50 @@ TEST_P(ApiTest, MigrationsRunOnceAndANewerSchemaIsRefused) {
         sqlite3_close(db);
     }
     EXPECT_THROW(server::OpenStore(url_), server::StoreError);
+}
+
+TEST(PostgresSchemaTest, KindRowsOfAnOlderDatabaseMoveIntoOneRowPerPlayer) {
+    if (!PgCluster::Available()) GTEST_SKIP() << "PostgreSQL binaries not installed (scripts/setup installs them)";
+    const std::string url = PgCluster::NewDatabaseUrl();
+    ASSERT_FALSE(url.empty());
+    const std::string tokenA = server::Sha256Hex("a"), tokenB = server::Sha256Hex("b");
+    {
+        // The schema of version 3 (a row per kind) holding two players' data.
+        pqxx::connection c(url);
+        pqxx::work w(c);
+        w.exec("CREATE TABLE schema_migrations(version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
+        for (int v = 1; v <= 3; ++v) {
+            w.exec(server::PostgresStore::Migrations()[static_cast<size_t>(v - 1)]);
+            w.exec("INSERT INTO schema_migrations VALUES(" + std::to_string(v) + ", 0)");
+        }
+        w.exec("INSERT INTO accounts(uid, auth_hash, auth_platform, device_hash, nickname, created_at) VALUES "
+               "(1, 'ha', 'guest', 'd', 'Alpha', 0), (2, 'hb', 'guest', 'd', '', 0)");
+        w.exec("INSERT INTO tokens(token_hash, uid, device_hash, created_at) VALUES "
+               "('" + tokenA + "', 1, 'd', 0), ('" + tokenB + "', 2, 'd', 0)");
+        w.exec(R"(INSERT INTO player_data VALUES (1, 'user', '{"coin":5}', 10), (1, 'heroes', '[{"id":1}]', 11), )"
+               R"((1, 'purchseRecord', '[]', 12), (2, 'time', '{"doubleAtk":0}', 13))");
+        w.commit();
+    }
+    auto store = server::OpenStore(url);
+    EXPECT_EQ(store->SchemaVersion(), 4);
+    auto kinds = [](const server::Lobby& lobby) {
+        std::string out;
+        for (const auto& e : lobby.data) out += e.category + "=" + e.json + ";";
+        return out;
+    };
+    const server::TokenLobby a = store->LoadLobbyByToken(tokenA);
+    EXPECT_EQ(a.check.uid, 1);
+    EXPECT_EQ(a.lobby.nickname, "Alpha");
+    EXPECT_EQ(kinds(a.lobby), R"(heroes=[{"id":1}];purchseRecord=[];user={"coin":5};)");
+    EXPECT_EQ(kinds(store->LoadLobby(2)), R"(time={"doubleAtk":0};)");
+
+    // A save of one kind leaves the others as they were.
+    EXPECT_EQ(store->SaveData(tokenB, {{"user", R"({"coin":7})"}}, 20).state, server::TokenState::Valid);
+    EXPECT_EQ(kinds(store->LoadLobbyByToken(tokenB).lobby), R"(time={"doubleAtk":0};user={"coin":7};)");
+    pqxx::connection c(url);
+    pqxx::nontransaction r(c);
+    EXPECT_EQ(r.exec("SELECT uid, updated_at FROM player_data ORDER BY uid").size(), 2u);
+    EXPECT_EQ(r.exec("SELECT updated_at FROM player_data WHERE uid = 2")[0][0].as<int64_t>(), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ApiTest, ::testing::Values(std::string("sqlite"), std::string("postgres")),
