@@ -23,6 +23,12 @@ pg_start() {
   pg_pid=$(head -1 "$pg_dir/data/postmaster.pid")
 }
 
+# The URL of database NAME of the cluster through its Unix socket: a server on the database's own
+# host connects so (docs/server.md), which costs both sides less than loopback TCP.
+pg_db_url() {  # NAME
+  echo "postgresql://postgres@/$1?host=$pg_dir&port=$(cat "$pg_dir/port")"
+}
+
 serve() {  # BINARY DB_URL DIR: starts a server on a free loopback port; sets server_pid and port
   mkdir -p "$3/content"
   : >"$3/server.out"

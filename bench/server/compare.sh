@@ -28,7 +28,7 @@ tune_postgres "$pg_url"
 for round in $(seq "$rounds"); do
   for bin in "$@"; do
     PGOPTIONS=--client-min-messages=warning psql -q "$pg_url" -c "DROP DATABASE IF EXISTS compare" -c "CREATE DATABASE compare"
-    serve "$bin" "${pg_url%/*}/compare" "$work"
+    serve "$bin" "$(pg_db_url compare)" "$work"
     python3 "$root/bench/server/prepare.py" "$port" "$players" "$work" >/dev/null
     s0=$(ticks "$server_pid") d0=$(ticks "$pg_pid")
     result=$(BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/$body wrk -t 4 -c "$conns" -d "$duration" --latency \

@@ -22,7 +22,7 @@ n=0
 for bin in "$@"; do
   n=$((n + 1))
   psql -q "$pg_url" -c "CREATE DATABASE rank$n" >/dev/null
-  url=${pg_url%/*}/rank$n
+  url=$(pg_db_url rank$n)
   serve "$bin" "$url" "$work"
   # The ranked players straight into the tables, scores 1-600 (many ties), as a long-running
   # game would have them; then one real player somewhere in the middle.

@@ -93,7 +93,7 @@ measure() {  # CONNECTIONS URL [LUA]
 }
 
 database() {  # BACKEND NAME: the URL to serve from; fails when PostgreSQL is not available
-  if [[ $1 == sqlite ]]; then echo "sqlite:$work/$2.db"; else [[ -n $pg_url ]] && echo "$pg_url"; fi
+  if [[ $1 == sqlite ]]; then echo "sqlite:$work/$2.db"; else [[ -n $pg_url ]] && pg_db_url postgres; fi
 }
 
 declare -A samples  # "case" -> lines of "rps p50 p99 serving database"
