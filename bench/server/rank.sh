@@ -48,7 +48,7 @@ open(f"{work}/tokens.txt", "w").write(token + "\n")
 open(f"{work}/rank.json", "w").write(json.dumps(body))
 PY
   for c in 1 16; do
-    res=$(BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/rank.json wrk -t 1 -c $c -d "$duration" --latency \
+    res=$(BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/rank.json BENCH_THREADS=1 wrk -t 1 -c $c -d "$duration" --latency \
       -s "$root/bench/server/post.lua" "http://127.0.0.1:$port/quilmark/rankings" |
       awk 'function ms(v) { if (v ~ /us$/) return v / 1000; if (v ~ /ms$/) return v + 0; if (v ~ /s$/) return v * 1000; return v }
            /Requests\/sec/ {r=$2} $1=="50%" {p50=ms($2)} $1=="99%" {p99=ms($2)} END {printf "%9.0f req/s  p50 %7.2f ms  p99 %7.2f ms", r, p50, p99}')

@@ -21,6 +21,7 @@ rounds=${ROUNDS:-3}
 conns=${CONNECTIONS:-64}
 players=${PLAYERS:-256}
 wrk_threads=${WRK_THREADS:-4}
+export BENCH_THREADS=$wrk_threads  # post.lua shares the players out among them
 hold_seconds=${HOLD_SECONDS:-20}
 trials=${TRIALS:-1}
 backends=${BACKENDS:-sqlite postgres}
@@ -161,7 +162,7 @@ for backend in sqlite postgres; do
   db=$(database "$backend" kill) || continue
   start_server "$db"
   python3 "$root/bench/server/prepare.py" "$port" "$players" "$work" >&2
-  BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/save.json \
+  BENCH_TOKENS=$work/tokens.txt BENCH_BODY=$work/save.json BENCH_THREADS=2 \
     wrk -t 2 -c 32 -d 30s -s "$root/bench/server/post.lua" "http://127.0.0.1:$port/quilmark/users/data/save" \
     >/dev/null 2>&1 &
   load_pid=$!
