@@ -7,6 +7,7 @@
 #include "base/Json.h"
 #include "server/Crypto.h"
 #include "server/DataKinds.h"
+#include "server/GameApiSaveBody.h"
 #include "server/Messages.h"
 
 namespace server {
@@ -93,8 +94,8 @@ StageRankingData ToRankingData(const RankingRow& row) {
     return out;
 }
 
-/// The entries of a save body; an answer when the body is refused.
-std::optional<ApiReply> ReadSave(std::string_view body, std::vector<DataEntry>& entries) {
+/// The entries of a save body read through the request record; an answer when it is refused.
+std::optional<ApiReply> ReadSaveRecord(std::string_view body, std::vector<DataEntry>& entries) {
     SaveDataListRequest req;
     ApiReply error;
     if (!ReadBody(body, req, error)) return error;
@@ -153,6 +154,16 @@ ApiReply LobbyAnswer(TokenLobby checked) {
 GameApi::GameApi(Store& store, NicknamePolicy nicknames, Clock clock)
     : store_(store), nicknames_(std::move(nicknames)), clock_(std::move(clock)) {
     if (!clock_) clock_ = [] { return static_cast<int64_t>(std::time(nullptr)); };
+}
+
+std::optional<ApiReply> GameApi::ReadSave(std::string_view body, std::vector<DataEntry>& entries,
+                                          SaveReading reading) {
+    std::vector<SaveSpan> spans;
+    if (reading == SaveReading::OnePass && ScanSaveBody(body, kMaxSaveEntries, kMaxJsonDepth, spans)) {
+        for (const SaveSpan& span : spans) entries.push_back({std::string(span.category), std::string(span.data)});
+        return std::nullopt;
+    }
+    return ReadSaveRecord(body, entries);
 }
 
 ApiReply GameApi::Error(int status, std::string_view msg) {
