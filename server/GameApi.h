@@ -51,6 +51,10 @@ public:
     /// for whatever that pass does not take (every refused body among it), or through the record
     /// alone. Both give the same entries and the same refusals.
     enum class SaveReading { OnePass, Record };
+    /// The body of the users/lobby answer: the envelope of a LobbyInfo as the JSON writer writes
+    /// it, with the stored texts appended as they are.
+    static std::string LobbyBody(const Lobby& lobby);
+
     /// The entries of a save body, appended to `entries`; the answer when the body is refused.
     static std::optional<ApiReply> ReadSave(std::string_view body, std::vector<DataEntry>& entries,
                                             SaveReading reading = SaveReading::OnePass);

@@ -1,12 +1,15 @@
-// Save bodies read in one pass against the same bodies read through the request record: the
-// same entries, byte for byte, and the same refusals.
+// The request and answer texts the game API reads and writes without the record types: save
+// bodies read in one pass against the same bodies read through the request record (the same
+// entries, byte for byte, and the same refusals), and the lobby answer against its record.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "TestSupport.h"
+#include "base/Json.h"
 #include "server/GameApi.h"
 #include "server/GameApiSaveBody.h"
+#include "server/Messages.h"
 
 namespace {
 
@@ -173,6 +176,25 @@ TEST(SaveBody, OnePassReadsMutatedBodiesAsTheRecordDoes) {
     }
     // The edits leave enough bodies whole for the one pass to be tried on more than refusals.
     EXPECT_GT(taken, kBodies / 20);
+}
+
+TEST(LobbyBody, IsTheLobbyRecordAsTheWriterWritesIt) {
+    struct Case {
+        std::string what;
+        server::Lobby lobby;
+    } cases[] = {
+        {"new player", {}},
+        {"kinds in any order", {"플레이어 \"q\" \\ \n\x01", {{"user", R"({"coin":1})"}, {"heroes", "[]"}, {"time", "{}"}}}},
+        {"a kind given twice keeps the last", {"a", {{"user", "{\"a\":1}"}, {"time", "{}"}, {"user", "{\"a\":2}"}}}},
+        {"an empty text", {"", {{"user", ""}}}},
+        {"a name the writer escapes", {"", {{"a\"b\\", "{}"}, {"\xED\x95\x9C", "{}"}, {"tab\t", "{}"}}}},
+    };
+    for (const auto& c : cases) {
+        server::Envelope<server::LobbyInfo> record;
+        record.data.nickname = c.lobby.nickname;
+        for (const auto& e : c.lobby.data) record.data.UserData[e.category] = base::RawJson{e.json};
+        EXPECT_EQ(GameApi::LobbyBody(c.lobby), base::ToJson(record)) << c.what;
+    }
 }
 
 }  // namespace
