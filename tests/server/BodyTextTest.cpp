@@ -178,6 +178,35 @@ TEST(SaveBody, OnePassReadsMutatedBodiesAsTheRecordDoes) {
     EXPECT_GT(taken, kBodies / 20);
 }
 
+TEST(RequestBody, IsUtf8TakesWellFormedSequencesOnly) {
+    struct Case {
+        std::string text;
+        bool utf8;
+    } cases[] = {
+        {"", true},
+        {std::string("a\0b", 3), true},
+        {"\x7F\xC2\x80\xDF\xBF", true},                  // U+007F, U+0080, U+07FF
+        {"\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF", true},  // U+0800, U+D7FF, U+E000, U+FFFF
+        {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", true},           // U+10000, U+10FFFF
+        {"플레이어", true},
+        {"\xC0\x80", false},          // overlong
+        {"\xC1\xBF", false},          // overlong
+        {"\xE0\x9F\xBF", false},     // overlong
+        {"\xF0\x8F\xBF\xBF", false},  // overlong
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xED\xBF\xBF", false},     // surrogate
+        {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+        {"\xF5\x80\x80\x80", false},
+        {"\xFF", false},
+        {"a\x80", false},              // a lone continuation byte
+        {"\xE2\x82", false},          // cut short
+        {"\xF0\x9F\x98", false},     // cut short
+        {"\xC3\x28", false},          // not continued
+        {std::string(100, 'a') + "\xE2\x82", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(server::IsUtf8(c.text), c.utf8) << testing::PrintToString(c.text);
+}
+
 TEST(LobbyBody, IsTheLobbyRecordAsTheWriterWritesIt) {
     struct Case {
         std::string what;
