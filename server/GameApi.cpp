@@ -38,14 +38,14 @@ ApiReply Answer(ResultCode code, std::string msg, int64_t uid) {
 /// Parses and reads a request record; on failure `error` holds the 400 answer.
 template <class T>
 bool ReadBody(std::string_view body, T& out, ApiReply& error) {
-    rapidjson::Document doc;
+    base::JsonDocument doc;
     base::JsonError parseError;
     if (!base::ParseJson(body, doc, &parseError, GameApi::kMaxJsonDepth)) {
         error = GameApi::Error(400, parseError.what);
         return false;
     }
     base::JsonErrors errors;
-    if (!base::FromJsonValue(doc, out, &errors, "body")) {
+    if (!base::FromJsonValue(doc.Root(), out, &errors, "body")) {
         error = GameApi::Error(400, errors.empty() ? "malformed request" : errors.front().ToString());
         return false;
     }
@@ -276,7 +276,7 @@ ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization
     const int64_t now = clock_();
 
     if (path == "time") {
-        rapidjson::Document doc;
+        base::JsonDocument doc;
         base::JsonError parseError;
         if (!body.empty() && !base::ParseJson(body, doc, &parseError, kMaxJsonDepth)) {
             return Error(400, parseError.what);

@@ -111,7 +111,7 @@ public:
         const char* start = p_;
         escaped = false;
         for (;;) {
-            while (p_ != end_ && !kStringStop[static_cast<unsigned char>(*p_)]) ++p_;
+            p_ = Plain(p_);
             if (p_ == end_ || *p_ != '\\') break;
             if (++p_ == end_) return false;
             switch (*p_) {
@@ -154,11 +154,28 @@ public:
     }
 
 private:
+    // The loops below step a local pointer: the bytes read are chars, which may alias p_, and
+    // stepping p_ itself would store it on every byte.
+
+    /// The end of the run of plain string text at `p`.
+    const char* Plain(const char* p) const {
+        while (p != end_ && !kStringStop[static_cast<unsigned char>(*p)]) ++p;
+        return p;
+    }
+
+    const char* Digits(const char* p) const {
+        while (p != end_ && IsDigit(*p)) ++p;
+        return p;
+    }
+
     /// Skips whitespace; a value holding any is not as the writer writes it.
     void SkipSpace() {
-        const char* start = p_;
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-        if (p_ != start) written_ = false;
+        const char* p = p_;
+        while (p != end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+        if (p != p_) {
+            written_ = false;
+            p_ = p;
+        }
     }
 
     bool Take(char c) {
@@ -221,21 +238,19 @@ private:
         if (p_ != end_ && *p_ == '-') ++p_;
         const char* const digits = p_;
         if (p_ == end_ || !IsDigit(*p_)) return false;
-        if (*p_++ != '0') {
-            while (p_ != end_ && IsDigit(*p_)) ++p_;
-        }
+        if (*p_++ != '0') p_ = Digits(p_);
         const std::ptrdiff_t count = p_ - digits;
         bool integer = true;
         if (p_ != end_ && *p_ == '.') {
             integer = false;
             if (++p_ == end_ || !IsDigit(*p_)) return false;
-            while (p_ != end_ && IsDigit(*p_)) ++p_;
+            p_ = Digits(p_);
         }
         if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
             integer = false;
             if (++p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
             if (p_ == end_ || !IsDigit(*p_)) return false;
-            while (p_ != end_ && IsDigit(*p_)) ++p_;
+            p_ = Digits(p_);
         }
         if (integer) {
             if (count > (maxDigits > 0 ? maxDigits : 18)) return false;
