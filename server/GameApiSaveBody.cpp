@@ -24,7 +24,9 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 /// Characters that end a run of plain string text: the quote, the backslash and the controls.
 constexpr auto kStringStop = [] {
@@ -38,7 +40,8 @@ constexpr auto kStringStop = [] {
 /// what the one pass does not take, which leaves the body to the record's reader.
 class Scanner {
 public:
-    Scanner(std::string_view text, int maxDepth) : p_(text.data()), end_(text.data() + text.size()), maxDepth_(maxDepth) {}
+    Scanner(std::string_view text, int maxDepth)
+        : p_(text.data()), end_(text.data() + text.size()), maxDepth_(maxDepth) {}
 
     /// Only whitespace is left.
     bool AtEnd() {
@@ -94,9 +97,12 @@ public:
     bool Common(size_t i) {
         std::string_view text;
         switch (i) {
-            case 0: return Integer(9);
-            case 3: return Integer(18);
-            default: return String(text);
+            case 0:
+                return Integer(9);
+            case 3:
+                return Integer(18);
+            default:
+                return String(text);
         }
     }
 
@@ -115,7 +121,13 @@ public:
             if (p_ == end_ || *p_ != '\\') break;
             if (++p_ == end_) return false;
             switch (*p_) {
-                case '"': case '\\': case 'b': case 'f': case 'n': case 'r': case 't':
+                case '"':
+                case '\\':
+                case 'b':
+                case 'f':
+                case 'n':
+                case 'r':
+                case 't':
                     break;
                 default:
                     return false;
@@ -219,7 +231,9 @@ private:
     }
 
     bool Literal(std::string_view word) {
-        if (static_cast<size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0) return false;
+        if (static_cast<size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0) {
+            return false;
+        }
         p_ += word.size();
         return true;
     }
@@ -303,7 +317,8 @@ bool ScanSaveBody(std::string_view body, size_t maxEntries, int maxDepth, std::v
             seen);
         if (!read || (seen & kCategoryAndData) != kCategoryAndData) return false;
         const DataKind* kind = FindDataKind(span.category);
-        if (kind == nullptr || !(kind->shape == DataShape::Object ? span.data.front() == '{' : arrayOfObjects)) {
+        if (kind == nullptr ||
+            !(kind->shape == DataShape::Object ? span.data.front() == '{' : arrayOfObjects)) {
             return false;
         }
         out.push_back(span);
@@ -311,8 +326,8 @@ bool ScanSaveBody(std::string_view body, size_t maxEntries, int maxDepth, std::v
     };
     unsigned seen = 0;
     const bool read = s.Record(
-        kBodyMembers,
-        [&](size_t i) { return i < Scanner::kCommonMembers ? s.Common(i) : s.List(entry); }, seen);
+        kBodyMembers, [&](size_t i) { return i < Scanner::kCommonMembers ? s.Common(i) : s.List(entry); },
+        seen);
     return read && (seen & (1u << Scanner::kCommonMembers)) != 0 && s.AtEnd();
 }
 

@@ -29,31 +29,39 @@ std::string List(int n, const auto& item) {
 std::vector<server::DataEntry> Kinds() {
     auto n = [](int i) { return std::to_string(i); };
     return {
-        {"user", R"({"uid":1,"ver":1000,"nickName":"플레이어1","profileId":10001,"uLv":0,"bp":5123,"coin":987654,)"
-                 R"("jewel":320,"accSpawn":812,"cTime":"2026-01-01 09:00:00","lstRestT":0,"rwdRestT":0,)"
-                 R"("lstLogin":739617,"accLogin":12,"nextNChestT":0,"episode":80001,"elv":57,"bestlv":57,)"
-                 R"("soMaxLv":11,"dailyTime":0,"contCnt":0,"spawn":31,"kill":1200,"tuto":1,"nickChanaged":false,)"
-                 R"("chestCount":10,"eliteCount":10,"spawnId":3,"evloginRewared":false,"eventLogin":4})"},
+        {"user",
+         R"({"uid":1,"ver":1000,"nickName":"플레이어1","profileId":10001,"uLv":0,"bp":5123,"coin":987654,)"
+         R"("jewel":320,"accSpawn":812,"cTime":"2026-01-01 09:00:00","lstRestT":0,"rwdRestT":0,)"
+         R"("lstLogin":739617,"accLogin":12,"nextNChestT":0,"episode":80001,"elv":57,"bestlv":57,)"
+         R"("soMaxLv":11,"dailyTime":0,"contCnt":0,"spawn":31,"kill":1200,"tuto":1,"nickChanaged":false,)"
+         R"("chestCount":10,"eliteCount":10,"spawnId":3,"evloginRewared":false,"eventLogin":4})"},
         {"time", R"({"doubleAtk":0,"doubleCoin":120.5,"halfSoldier":0,"nextReturn":0})"},
-        {"heroes", List(30, [&](int i) {
-             return R"({"id":)" + n(10101 + i) + R"(,"lv":3,"skillLv":1,"pow":0,"have":true,"card":4,"slot":)" +
-                    n(i < 4 ? i : -1) + R"(,"state":"NONE","Bp":114})";
-         })},
-        {"soldierInfo", R"({"tileInfo":)" + List(15, [&](int i) {
-             return R"({"index":)" + n(i) + R"(,"soldierId":)" + n(i % 7) + "}";
-         }) + R"(,"queue":[{"id":3,"count":2}]})"},
+        {"heroes", List(30,
+                        [&](int i) {
+                            return R"({"id":)" + n(10101 + i) +
+                                   R"(,"lv":3,"skillLv":1,"pow":0,"have":true,"card":4,"slot":)" +
+                                   n(i < 4 ? i : -1) + R"(,"state":"NONE","Bp":114})";
+                        })},
+        {"soldierInfo",
+         R"({"tileInfo":)" +
+             List(15, [&](int i) { return R"({"index":)" + n(i) + R"(,"soldierId":)" + n(i % 7) + "}"; }) +
+             R"(,"queue":[{"id":3,"count":2}]})"},
         {"upgrades", List(9, [&](int i) { return R"({"id":)" + n(40001 + i) + R"(,"lv":)" + n(i) + "}"; })},
-        {"records", List(8, [&](int i) {
-             return R"({"id":)" + n(50001 + i) + R"(,"cur":17,"seq":2,"rewardSeq":1})";
-         })},
-        {"levelRewards", List(50, [&](int i) { return R"({"id":)" + n(70001 + i) + R"(,"nor":"Y","vip":"N"})"; })},
+        {"records",
+         List(8, [&](int i) { return R"({"id":)" + n(50001 + i) + R"(,"cur":17,"seq":2,"rewardSeq":1})"; })},
+        {"levelRewards",
+         List(50, [&](int i) { return R"({"id":)" + n(70001 + i) + R"(,"nor":"Y","vip":"N"})"; })},
         {"timeRewards", List(10, [&](int i) { return R"({"id":)" + n(90001 + i) + R"(,"rewarded":"N"})"; })},
-        {"dailyMissions", List(5, [&](int i) {
-             return R"({"id":)" + n(30001 + i) + R"(,"cur":2,"opended":true,"rewarded":false,"finished":false})";
-         })},
-        {"dailyShops", List(6, [&](int i) {
-             return R"({"id":)" + n(60001 + i) + R"(,"count":1,"level":0,"key":0,"purchased":false})";
-         })},
+        {"dailyMissions", List(5,
+                               [&](int i) {
+                                   return R"({"id":)" + n(30001 + i) +
+                                          R"(,"cur":2,"opended":true,"rewarded":false,"finished":false})";
+                               })},
+        {"dailyShops", List(6,
+                            [&](int i) {
+                                return R"({"id":)" + n(60001 + i) +
+                                       R"(,"count":1,"level":0,"key":0,"purchased":false})";
+                            })},
         {"purchseRecord", R"([{"id":"zrn_shop_jewel_1","time":"2026-01-02"}])"},
     };
 }
@@ -87,7 +95,9 @@ void BM_SaveBodyUtf8(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveBodyUtf8);
 
-server::Lobby Lobby() { return {"플레이어1", Kinds()}; }
+server::Lobby Lobby() {
+    return {"플레이어1", Kinds()};
+}
 
 void BM_LobbyBodyRecord(benchmark::State& state) {
     const server::Lobby lobby = Lobby();

@@ -63,7 +63,9 @@ bool TakenInOnePass(std::string_view body) {
     return server::ScanSaveBody(body, GameApi::kMaxSaveEntries, GameApi::kMaxJsonDepth, spans);
 }
 
-std::string Nested(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+std::string Nested(int depth) {
+    return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
 
 TEST(SaveBody, OnePassReadsAsTheRecordDoes) {
     const std::string user = Entry("user", R"({"coin":1})");
@@ -76,21 +78,25 @@ TEST(SaveBody, OnePassReadsAsTheRecordDoes) {
         // Taken in one pass: what clients send.
         {"all kinds", servertest::AllKindsSaveBody(987654), kOnePass},
         {"no entries", Body(""), kOnePass},
-        {"space between members and entries", " {\"v\" : 1000 ,\n\"data_list\" : [ " + user + " , " + user + " ] } ",
-         kOnePass},
+        {"space between members and entries",
+         " {\"v\" : 1000 ,\n\"data_list\" : [ " + user + " , " + user + " ] } ", kOnePass},
         {"unknown members anywhere, in any form",
-         Body(Entry("user", "{}", R"(,"extra":[1.50,-0,{"a" : 1E2}],"x":null)"), R"(,"more":{"deep":[[]]})"), kOnePass},
+         Body(Entry("user", "{}", R"(,"extra":[1.50,-0,{"a" : 1E2}],"x":null)"), R"(,"more":{"deep":[[]]})"),
+         kOnePass},
         {"texts with the writer's escapes and Korean",
          Body(Entry("user", R"({"nickName":"플레이어 \"q\" \\ \n\t\r\b\f","a\"b":"]},{["})")), kOnePass},
-        {"numbers as written", Body(Entry("time", R"({"a":120.5,"b":-0.25,"c":0.1,"d":-0.0,"e":1e-7,"f":-123456789012345678})")),
+        {"numbers as written",
+         Body(Entry("time", R"({"a":120.5,"b":-0.25,"c":0.1,"d":-0.0,"e":1e-7,"f":-123456789012345678})")),
          kOnePass},
-        {"tricky list of objects", Body(Entry("heroes", R"([{"a":"\",[,"},{"b":[1,{"c":"]"}]},{}])")), kOnePass},
+        {"tricky list of objects", Body(Entry("heroes", R"([{"a":"\",[,"},{"b":[1,{"c":"]"}]},{}])")),
+         kOnePass},
         {"empty list", Body(Entry("heroes", "[]")), kOnePass},
         {"nested to the limit", Body(Entry("heroes", "[{\"x\":" + Nested(59) + "}]")), kOnePass},
         {"eleven entries", Body(WithTimes(user, 10)), kOnePass},
         // Taken by the record: its texts are written anew, or its members read by its own rules.
         {"space inside data", Body(Entry("user", R"({ "coin" : 1 })")), kRecord},
-        {"numbers in other forms", Body(Entry("time", R"({"a":1.50,"b":1E2,"c":-0,"d":12345678901234567890})")), kRecord},
+        {"numbers in other forms",
+         Body(Entry("time", R"({"a":1.50,"b":1E2,"c":-0,"d":12345678901234567890})")), kRecord},
         {"escapes the writer does not write", Body(Entry("user", R"({"a":"\u00e9\/\u0041"})")), kRecord},
         {"member in other letter case", Body(user, R"(,"V":1)"), kRecord},
         {"category in other letter case", Body(R"({"Category":"user","data":{}})"), kRecord},
@@ -108,7 +114,8 @@ TEST(SaveBody, OnePassReadsAsTheRecordDoes) {
         {"user as array", Body(Entry("user", "[]")), kRecord},
         {"heroes as object", Body(Entry("heroes", "{}")), kRecord},
         {"hero list holding a number", Body(Entry("heroes", "[{},3]")), kRecord},
-        {"hero list holding a string after a tricky one", Body(Entry("heroes", R"([{"a":"],\"["},"{}"])")), kRecord},
+        {"hero list holding a string after a tricky one", Body(Entry("heroes", R"([{"a":"],\"["},"{}"])")),
+         kRecord},
         {"data null", Body(Entry("time", "null")), kRecord},
         {"data missing", Body(R"({"category":"time"})"), kRecord},
         {"category missing", Body(R"({"data":{}})"), kRecord},
@@ -149,8 +156,8 @@ TEST(SaveBody, OnePassReadsAsTheRecordDoes) {
 
 TEST(SaveBody, OnePassReadsMutatedBodiesAsTheRecordDoes) {
     // Small edits of a body that holds every construct, each read both ways. Bounded and seeded.
-    const std::string base = Body(Entry("user", R"({"n":"a\"b\\c","k":[true,false,null],"x":-12.5,"y":0})") + "," +
-                                  Entry("heroes", R"([{"id":1,"s":"]}"},{"id":-2,"l":[{},[]]}])"),
+    const std::string base = Body(Entry("user", R"({"n":"a\"b\\c","k":[true,false,null],"x":-12.5,"y":0})") +
+                                      "," + Entry("heroes", R"([{"id":1,"s":"]}"},{"id":-2,"l":[{},[]]}])"),
                                   R"(,"more":{"z":[1,2]})");
     ASSERT_TRUE(TakenInOnePass(base));
     const std::string alphabet = "{}[]\",:\\ 0123456789eE.-+tfnulrsaA\t\n/";
@@ -163,10 +170,18 @@ TEST(SaveBody, OnePassReadsMutatedBodiesAsTheRecordDoes) {
             const size_t at = random() % body.size();
             const char c = alphabet[random() % alphabet.size()];
             switch (random() % 4) {
-                case 0: body[at] = c; break;
-                case 1: body.erase(at, 1 + random() % 3); break;
-                case 2: body.insert(at, 1, c); break;
-                default: body.insert(at, body.substr(at, random() % 12)); break;
+                case 0:
+                    body[at] = c;
+                    break;
+                case 1:
+                    body.erase(at, 1 + random() % 3);
+                    break;
+                case 2:
+                    body.insert(at, 1, c);
+                    break;
+                default:
+                    body.insert(at, body.substr(at, random() % 12));
+                    break;
             }
         }
         if (!server::IsUtf8(body)) continue;  // refused before it is read
@@ -185,23 +200,23 @@ TEST(RequestBody, IsUtf8TakesWellFormedSequencesOnly) {
     } cases[] = {
         {"", true},
         {std::string("a\0b", 3), true},
-        {"\x7F\xC2\x80\xDF\xBF", true},                  // U+007F, U+0080, U+07FF
+        {"\x7F\xC2\x80\xDF\xBF", true},                              // U+007F, U+0080, U+07FF
         {"\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF", true},  // U+0800, U+D7FF, U+E000, U+FFFF
-        {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", true},           // U+10000, U+10FFFF
+        {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", true},                  // U+10000, U+10FFFF
         {"플레이어", true},
         {"\xC0\x80", false},          // overlong
         {"\xC1\xBF", false},          // overlong
-        {"\xE0\x9F\xBF", false},     // overlong
+        {"\xE0\x9F\xBF", false},      // overlong
         {"\xF0\x8F\xBF\xBF", false},  // overlong
-        {"\xED\xA0\x80", false},     // surrogate
-        {"\xED\xBF\xBF", false},     // surrogate
+        {"\xED\xA0\x80", false},      // surrogate
+        {"\xED\xBF\xBF", false},      // surrogate
         {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
         {"\xF5\x80\x80\x80", false},
         {"\xFF", false},
-        {"a\x80", false},              // a lone continuation byte
-        {"\xE2\x82", false},          // cut short
-        {"\xF0\x9F\x98", false},     // cut short
-        {"\xC3\x28", false},          // not continued
+        {"a\x80", false},         // a lone continuation byte
+        {"\xE2\x82", false},      // cut short
+        {"\xF0\x9F\x98", false},  // cut short
+        {"\xC3\x28", false},      // not continued
         {std::string(100, 'a') + "\xE2\x82", false},
     };
     for (const auto& c : cases) EXPECT_EQ(server::IsUtf8(c.text), c.utf8) << testing::PrintToString(c.text);
@@ -213,8 +228,10 @@ TEST(LobbyBody, IsTheLobbyRecordAsTheWriterWritesIt) {
         server::Lobby lobby;
     } cases[] = {
         {"new player", {}},
-        {"kinds in any order", {"플레이어 \"q\" \\ \n\x01", {{"user", R"({"coin":1})"}, {"heroes", "[]"}, {"time", "{}"}}}},
-        {"a kind given twice keeps the last", {"a", {{"user", "{\"a\":1}"}, {"time", "{}"}, {"user", "{\"a\":2}"}}}},
+        {"kinds in any order",
+         {"플레이어 \"q\" \\ \n\x01", {{"user", R"({"coin":1})"}, {"heroes", "[]"}, {"time", "{}"}}}},
+        {"a kind given twice keeps the last",
+         {"a", {{"user", "{\"a\":1}"}, {"time", "{}"}, {"user", "{\"a\":2}"}}}},
         {"an empty text", {"", {{"user", ""}}}},
         {"a name the writer escapes", {"", {{"a\"b\\", "{}"}, {"\xED\x95\x9C", "{}"}, {"tab\t", "{}"}}}},
     };
