@@ -195,6 +195,7 @@ std::optional<ApiReply> GameApi::ReadSave(std::string_view body, std::vector<Dat
                                           SaveReading reading) {
     std::vector<SaveSpan> spans;
     if (reading == SaveReading::OnePass && ScanSaveBody(body, kMaxSaveEntries, kMaxJsonDepth, spans)) {
+        entries.reserve(entries.size() + spans.size());
         for (const SaveSpan& span : spans) entries.push_back({std::string(span.category), std::string(span.data)});
         return std::nullopt;
     }

@@ -299,6 +299,7 @@ constexpr unsigned kCategoryAndData = 3u << Scanner::kCommonMembers;
 
 bool ScanSaveBody(std::string_view body, size_t maxEntries, int maxDepth, std::vector<SaveSpan>& out) {
     out.clear();
+    out.reserve(maxEntries);
     Scanner s(body, maxDepth);
     auto entry = [&] {
         if (out.size() == maxEntries) return false;
