@@ -1,5 +1,6 @@
 #include "server/GameApi.h"
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 
@@ -7,6 +8,7 @@
 #include "base/Json.h"
 #include "server/Crypto.h"
 #include "server/DataKinds.h"
+#include "server/GameApiSaveBody.h"
 #include "server/Messages.h"
 
 namespace server {
@@ -36,14 +38,14 @@ ApiReply Answer(ResultCode code, std::string msg, int64_t uid) {
 /// Parses and reads a request record; on failure `error` holds the 400 answer.
 template <class T>
 bool ReadBody(std::string_view body, T& out, ApiReply& error) {
-    rapidjson::Document doc;
+    base::JsonDocument doc;
     base::JsonError parseError;
     if (!base::ParseJson(body, doc, &parseError, GameApi::kMaxJsonDepth)) {
         error = GameApi::Error(400, parseError.what);
         return false;
     }
     base::JsonErrors errors;
-    if (!base::FromJsonValue(doc, out, &errors, "body")) {
+    if (!base::FromJsonValue(doc.Root(), out, &errors, "body")) {
         error = GameApi::Error(400, errors.empty() ? "malformed request" : errors.front().ToString());
         return false;
     }
@@ -93,8 +95,8 @@ StageRankingData ToRankingData(const RankingRow& row) {
     return out;
 }
 
-/// The entries of a save body; an answer when the body is refused.
-std::optional<ApiReply> ReadSave(std::string_view body, std::vector<DataEntry>& entries) {
+/// The entries of a save body read through the request record; an answer when it is refused.
+std::optional<ApiReply> ReadSaveRecord(std::string_view body, std::vector<DataEntry>& entries) {
     SaveDataListRequest req;
     ApiReply error;
     if (!ReadBody(body, req, error)) return error;
@@ -140,12 +142,9 @@ ApiReply CheckAnswer(const TokenCheck& check) {
 }
 
 /// The answer to users/lobby once the request was read.
-ApiReply LobbyAnswer(TokenLobby checked) {
+ApiReply LobbyAnswer(const TokenLobby& checked) {
     if (checked.check.state != TokenState::Valid) return CheckAnswer(checked.check);
-    LobbyInfo info;
-    info.nickname = std::move(checked.lobby.nickname);
-    for (auto& e : checked.lobby.data) info.UserData[e.category] = base::RawJson{std::move(e.json)};
-    return Ok(std::move(info), checked.check.uid);
+    return {200, GameApi::LobbyBody(checked.lobby), checked.check.uid};
 }
 
 }  // namespace
@@ -153,6 +152,54 @@ ApiReply LobbyAnswer(TokenLobby checked) {
 GameApi::GameApi(Store& store, NicknamePolicy nicknames, Clock clock)
     : store_(store), nicknames_(std::move(nicknames)), clock_(std::move(clock)) {
     if (!clock_) clock_ = [] { return static_cast<int64_t>(std::time(nullptr)); };
+}
+
+std::string GameApi::LobbyBody(const Lobby& lobby) {
+    // Kinds in name order, the last of a name kept, as LobbyInfo's map holds them.
+    std::vector<const DataEntry*> kinds;
+    kinds.reserve(lobby.data.size());
+    size_t size = 64 + 2 * lobby.nickname.size();
+    for (const DataEntry& e : lobby.data) {
+        kinds.push_back(&e);
+        size += e.category.size() + e.json.size() + 8;
+    }
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [](const DataEntry* a, const DataEntry* b) { return a->category < b->category; });
+    std::string out;
+    out.reserve(size);
+    out += R"({"code":200,"msg":"","data":{"nickname":)";
+    out += base::ToJson(lobby.nickname);
+    out += R"(,"UserData":{)";
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (i + 1 < kinds.size() && kinds[i + 1]->category == kinds[i]->category) continue;
+        if (out.back() != '{') out += ',';
+        const std::string& name = kinds[i]->category;
+        // Kind names are written as they are; anything else as the writer escapes it.
+        if (std::all_of(name.begin(), name.end(), [](char c) {
+                return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\';
+            })) {
+            out += '"';
+            out += name;
+            out += '"';
+        } else {
+            out += base::ToJson(name);
+        }
+        out += ':';
+        out += kinds[i]->json.empty() ? std::string_view("null") : std::string_view(kinds[i]->json);
+    }
+    out += "}}}";
+    return out;
+}
+
+std::optional<ApiReply> GameApi::ReadSave(std::string_view body, std::vector<DataEntry>& entries,
+                                          SaveReading reading) {
+    std::vector<SaveSpan> spans;
+    if (reading == SaveReading::OnePass && ScanSaveBody(body, kMaxSaveEntries, kMaxJsonDepth, spans)) {
+        entries.reserve(entries.size() + spans.size());
+        for (const SaveSpan& span : spans) entries.push_back({std::string(span.category), std::string(span.data)});
+        return std::nullopt;
+    }
+    return ReadSaveRecord(body, entries);
 }
 
 ApiReply GameApi::Error(int status, std::string_view msg) {
@@ -220,7 +267,7 @@ bool GameApi::HandleLobbyWithoutWaiting(std::string_view authorization, std::str
     if (!ReadBody(body, req, refused)) return false;
     store_.LoadLobbyByTokenAsync(Sha256Hex(tokenText), [done = std::move(done)](TokenLobby checked,
                                                                                  std::exception_ptr error) {
-        done(error ? Failed(error) : LobbyAnswer(std::move(checked)));
+        done(error ? Failed(error) : LobbyAnswer(checked));
     });
     return true;
 }
@@ -230,7 +277,7 @@ ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization
     const int64_t now = clock_();
 
     if (path == "time") {
-        rapidjson::Document doc;
+        base::JsonDocument doc;
         base::JsonError parseError;
         if (!body.empty() && !base::ParseJson(body, doc, &parseError, kMaxJsonDepth)) {
             return Error(400, parseError.what);
@@ -291,7 +338,7 @@ ApiReply GameApi::Dispatch(std::string_view path, std::string_view authorization
     if (path == "users/lobby") {
         RequestBase req;
         if (!ReadBody(body, req, error)) return error;
-        return LobbyAnswer(std::move(checked));
+        return LobbyAnswer(checked);
     }
     if (path == "users/data/save") return saveError ? *saveError : CheckAnswer(check);
     if (path == "users/nickname/save") {

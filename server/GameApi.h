@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,19 @@ public:
 
     /// An error answer with the JSON `code` equal to the status.
     static ApiReply Error(int status, std::string_view msg);
+
+    /// The body of the users/lobby answer: the envelope of a LobbyInfo as the JSON writer writes
+    /// it, with the stored texts appended as they are.
+    static std::string LobbyBody(const Lobby& lobby);
+
+    /// How a save body is read: in one pass over its text, falling back to the request record
+    /// for whatever that pass does not take (every refused body among it), or through the record
+    /// alone. Both give the same entries and the same refusals.
+    enum class SaveReading { OnePass, Record };
+    /// The entries of a save body, appended to `entries`; the answer when the body is refused
+    /// (and `entries` is then to be dropped).
+    static std::optional<ApiReply> ReadSave(std::string_view body, std::vector<DataEntry>& entries,
+                                            SaveReading reading = SaveReading::OnePass);
 
 private:
     ApiReply Dispatch(std::string_view path, std::string_view authorization, std::string_view body);

@@ -6,6 +6,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -43,6 +44,9 @@ constexpr const char* kJson = "application/json; charset=utf-8";
 // moment, so the client sees the answer instead of a reset connection.
 constexpr double kLingerSeconds = 2;
 constexpr size_t kLingerBytes = 4 << 20;
+// Beast reads as much as the buffer has room for, and 512 bytes when it has less: a body of
+// known length gets room for all of it, up to this, and comes in one read instead of many.
+constexpr size_t kBodyReadBytes = 64 << 10;
 
 struct Answer {
     int status = 200;
@@ -230,6 +234,8 @@ private:
     void ReadHeader() {
         busy_ = false;
         if (server_.draining_) return Close();
+        // Between requests a connection holds no more buffer than a header may fill.
+        if (buffer_.capacity() > o_.maxHeaderBytes) buffer_.shrink_to_fit();
         parser_.emplace();
         parser_->header_limit(static_cast<uint32_t>(o_.maxHeaderBytes));
         parser_->body_limit(o_.maxBodyBytes);
@@ -291,6 +297,9 @@ private:
     }
 
     void ReadBody() {
+        if (const auto length = parser_->content_length_remaining()) {
+            buffer_.reserve(buffer_.size() + static_cast<size_t>(std::min<uint64_t>(*length, kBodyReadBytes)));
+        }
         http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
             if (ec) {
                 self->Refused(ec);

@@ -5,6 +5,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <simdjson.h>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -58,11 +60,8 @@ std::string Nfkc(std::string_view name) {
 }  // namespace
 
 bool IsUtf8(std::string_view text) {
-    char32_t cp = 0;
-    for (size_t i = 0; i < text.size();) {
-        if (!NextCodePoint(text, i, cp)) return false;
-    }
-    return true;
+    // Every request body passes here: simdjson's check takes many bytes a step.
+    return simdjson::validate_utf8(text.data(), text.size());
 }
 
 NicknamePolicy::NicknamePolicy(std::vector<std::string> words) {

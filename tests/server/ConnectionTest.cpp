@@ -168,6 +168,42 @@ TEST_F(ConnectionTest, ChunkedBodiesAreHeldToTheBodyLimit) {
     EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
 }
 
+TEST_F(ConnectionTest, BodiesOfAnySizeArriveWholeAndPipelinedRequestsAfterThemAreKept) {
+    Start(Short());
+    ApiClient client(port_);
+    const std::string token = client.Login("guest-A", "dev");
+    auto post = [&](const std::string& path, const std::string& body, const char* extra = "") {
+        return "POST /quilmark/" + path + " HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + token +
+               "\r\nContent-Type: application/json\r\n" + extra + "Content-Length: " + std::to_string(body.size()) +
+               "\r\n\r\n" + body;
+    };
+    auto save = [](const std::string& pad) {
+        return R"({"v":1,"p":"a","d":"d","uid":0,"data_list":[{"category":"user","data":{"pad":")" + pad + "\"}}]}";
+    };
+    const std::string lobby = R"({"v":1,"p":"a","d":"d","uid":0})";
+    // A body larger than one read, a lobby sent in the same write, then a body that comes in two
+    // pieces: each answered in turn on the one connection.
+    const std::string big(300 << 10, 'b');
+    RawSocket s(port_);
+    ASSERT_TRUE(s.Connected());
+    ASSERT_TRUE(s.Send(post("users/data/save", save(big)) + post("users/lobby", lobby)));
+    const std::string split =
+        post("users/data/save", save("split")) + post("users/lobby", lobby, "Connection: close\r\n");
+    const size_t cut = split.find("\r\n\r\n") + 10;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(s.Send(split.substr(0, cut)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(s.Send(split.substr(cut)));
+    const std::string answers = s.ReadUntilClosed(5);
+    size_t ok = 0;
+    for (size_t at = answers.find("HTTP/1.1 200"); at != std::string::npos; at = answers.find("HTTP/1.1 200", at + 1)) {
+        ++ok;
+    }
+    EXPECT_EQ(ok, 4u) << answers.substr(0, 400);
+    EXPECT_NE(answers.find(R"({"pad":")" + big + "\"}"), std::string::npos);
+    EXPECT_NE(answers.find(R"({"pad":"split"})"), std::string::npos);
+}
+
 TEST_F(ConnectionTest, SlowAndIdleConnectionsNeitherBlockOthersNorOutstayTheirDeadline) {
     Start(Short());
     std::vector<std::unique_ptr<RawSocket>> idle, slow;
