@@ -479,7 +479,7 @@ void PostgresStore::CommitGroup(const std::vector<std::shared_ptr<SaveJob>>& gro
         "  JOIN accounts a ON a.uid = t.uid ORDER BY a.uid FOR NO KEY UPDATE OF a, t), "
         "saved AS (INSERT INTO player_data(uid, " + KindColumns() + ", updated_at) "
         "  SELECT caller.uid, " + KindColumns("e") + ", caller.at "
-        "  FROM unnest(" + EachKind([](size_t i, const std::string&) { return "$" + std::to_string(i + 3) + "::text[]"; }) +
+        "  FROM unnest(" + EachKind([](size_t i, const std::string&) { return std::string("$").append(std::to_string(i + 3)).append("::text[]"); }) +
         ") WITH ORDINALITY AS e(" + KindColumns() + ", n) "
         "  JOIN caller ON caller.n = e.n WHERE NOT caller.superseded "
         "  ON CONFLICT(uid) DO UPDATE SET " +
