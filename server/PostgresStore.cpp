@@ -215,7 +215,8 @@ std::string EachKind(F piece) {
 
 /// The kind columns, of `table` where one is named.
 std::string KindColumns(std::string_view table = {}) {
-    return EachKind([&](size_t, const std::string& c) { return table.empty() ? c : std::string(table) + "." + c; });
+    return EachKind(
+        [&](size_t, const std::string& c) { return table.empty() ? c : std::string(table) + "." + c; });
 }
 
 /// The kinds' positions in the client's order, sorted by category: the order a lobby lists them.
@@ -223,7 +224,8 @@ const std::array<size_t, kDataKinds.size()>& KindsByName() {
     static const auto order = [] {
         std::array<size_t, kDataKinds.size()> o{};
         for (size_t i = 0; i < o.size(); ++i) o[i] = i;
-        std::sort(o.begin(), o.end(), [](size_t a, size_t b) { return kDataKinds[a].category < kDataKinds[b].category; });
+        std::sort(o.begin(), o.end(),
+                  [](size_t a, size_t b) { return kDataKinds[a].category < kDataKinds[b].category; });
         return o;
     }();
     return order;
@@ -472,20 +474,26 @@ void PostgresStore::CommitGroup(const std::vector<std::shared_ptr<SaveJob>>& gro
     // save whose token holds (each written only by the holder of its account's lock). A kind a
     // save does not hold is null and keeps the stored one; where a save lists a kind twice, the
     // later entry wins. A token not found has no row in the answer.
-    static const std::string sql =
-        "WITH job AS (SELECT j.token, j.at, j.n FROM unnest($1::text[], $2::bigint[]) "
-        "  WITH ORDINALITY AS j(token, at, n)), "
-        "caller AS (SELECT j.n, j.at, a.uid, t.superseded FROM job j JOIN tokens t ON t.token_hash = j.token "
-        "  JOIN accounts a ON a.uid = t.uid ORDER BY a.uid FOR NO KEY UPDATE OF a, t), "
-        "saved AS (INSERT INTO player_data(uid, " + KindColumns() + ", updated_at) "
-        "  SELECT caller.uid, " + KindColumns("e") + ", caller.at "
-        "  FROM unnest(" + EachKind([](size_t i, const std::string&) { return std::string("$").append(std::to_string(i + 3)).append("::text[]"); }) +
-        ") WITH ORDINALITY AS e(" + KindColumns() + ", n) "
-        "  JOIN caller ON caller.n = e.n WHERE NOT caller.superseded "
-        "  ON CONFLICT(uid) DO UPDATE SET " +
-        EachKind([](size_t, const std::string& c) { return c + " = COALESCE(EXCLUDED." + c + ", player_data." + c + ")"; }) +
-        ", updated_at = EXCLUDED.updated_at) "
-        "SELECT n, uid, superseded FROM caller";
+    static const std::string sql = [] {
+        const std::string kindArrays = EachKind([](size_t i, const std::string&) {
+            return std::string("$").append(std::to_string(i + 3)).append("::text[]");
+        });
+        const std::string keepUnsaved = EachKind([](size_t, const std::string& c) {
+            return c + " = COALESCE(EXCLUDED." + c + ", player_data." + c + ")";
+        });
+        std::string q =
+            "WITH job AS (SELECT j.token, j.at, j.n FROM unnest($1::text[], $2::bigint[]) "
+            "  WITH ORDINALITY AS j(token, at, n)), "
+            "caller AS (SELECT j.n, j.at, a.uid, t.superseded FROM job j JOIN tokens t ON t.token_hash = j.token "
+            "  JOIN accounts a ON a.uid = t.uid ORDER BY a.uid FOR NO KEY UPDATE OF a, t), ";
+        q += "saved AS (INSERT INTO player_data(uid, " + KindColumns() + ", updated_at) ";
+        q += "  SELECT caller.uid, " + KindColumns("e") + ", caller.at ";
+        q += "  FROM unnest(" + kindArrays + ") WITH ORDINALITY AS e(" + KindColumns() + ", n) ";
+        q += "  JOIN caller ON caller.n = e.n WHERE NOT caller.superseded ";
+        q += "  ON CONFLICT(uid) DO UPDATE SET " + keepUnsaved + ", updated_at = EXCLUDED.updated_at) ";
+        q += "SELECT n, uid, superseded FROM caller";
+        return q;
+    }();
 
     BinaryArray tokens(BinaryArray::kText), times(BinaryArray::kInt8);
     std::vector<BinaryArray> kinds(kDataKinds.size(), BinaryArray(BinaryArray::kText));
@@ -542,8 +550,9 @@ Lobby PostgresStore::LoadLobby(int64_t uid) {
     return WithConnection(*this, [&](PgConnection& pc) {
         // One statement, so the nickname and the data come from the same snapshot.
         pqxx::nontransaction w(pc.c);
-        static const std::string sql = "SELECT a.nickname, " + KindColumns("p") +
-                                       " FROM accounts a LEFT JOIN player_data p ON p.uid = a.uid WHERE a.uid = $1";
+        static const std::string sql =
+            "SELECT a.nickname, " + KindColumns("p") +
+            " FROM accounts a LEFT JOIN player_data p ON p.uid = a.uid WHERE a.uid = $1";
         pqxx::result r = Exec(w, pc, "lobby", sql.c_str(), uid);
         Lobby lobby;
         if (!r.empty()) {
@@ -588,18 +597,19 @@ void PostgresStore::ReadLobbies(const std::vector<std::shared_ptr<LobbyJob>>& gr
             // looked up by itself (the lateral subquery, kept apart by its LIMIT), so through
             // its index whatever the table's size: joined as a set, a table of a few hundred
             // tokens was read whole and hashed on every run.
-            static const std::string sql = "SELECT t.token_hash, t.uid, t.superseded, t.nickname, " +
-                                           KindColumns("p") +
-                                           " FROM unnest($1::text[]) AS j(token) "
-                                           "CROSS JOIN LATERAL (SELECT k.token_hash, k.uid, k.superseded, a.nickname "
-                                           "  FROM tokens k JOIN accounts a ON a.uid = k.uid "
-                                           "  WHERE k.token_hash = j.token LIMIT 1) t "
-                                           "LEFT JOIN player_data p ON p.uid = t.uid AND NOT t.superseded";
+            static const std::string sql =
+                "SELECT t.token_hash, t.uid, t.superseded, t.nickname, " + KindColumns("p") +
+                " FROM unnest($1::text[]) AS j(token) "
+                "CROSS JOIN LATERAL (SELECT k.token_hash, k.uid, k.superseded, a.nickname "
+                "  FROM tokens k JOIN accounts a ON a.uid = k.uid "
+                "  WHERE k.token_hash = j.token LIMIT 1) t "
+                "LEFT JOIN player_data p ON p.uid = t.uid AND NOT t.superseded";
             pqxx::nontransaction w(pc.c);
             pqxx::result r = Exec(w, pc, "lobbies", sql.c_str(), tokens.Param());
             for (const auto& row : r) {
                 TokenLobby& out = found.at(std::string_view(row[0].c_str(), row[0].size())).lobby;
-                out.check = {row[2].as<bool>() ? TokenState::Superseded : TokenState::Valid, row[1].as<int64_t>()};
+                out.check = {row[2].as<bool>() ? TokenState::Superseded : TokenState::Valid,
+                             row[1].as<int64_t>()};
                 if (out.check.state != TokenState::Valid) continue;
                 out.lobby.nickname = Text(row[3]);
                 ReadKinds(row, 4, out.lobby.data);

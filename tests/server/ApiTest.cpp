@@ -204,7 +204,8 @@ TEST_P(ApiTest, LobbyHoldsExactlyTheSavedKinds) {
               R"({"heroes":[{"id":10101,"lv":2}],"time":{"doubleAtk":1.5},"user":{"uid":1,"coin":5,"nickName":"플레이어1 \"q\" \\ {,}"}})");
 
     client_->Post("users/data/save", SaveBody(Entry("user", R"({"coin":6})")), token);
-    EXPECT_EQ(LobbyData(token), R"({"heroes":[{"id":10101,"lv":2}],"time":{"doubleAtk":1.5},"user":{"coin":6}})");
+    EXPECT_EQ(LobbyData(token),
+              R"({"heroes":[{"id":10101,"lv":2}],"time":{"doubleAtk":1.5},"user":{"coin":6}})");
 
     // A full save of all eleven kinds comes back kind by kind as sent.
     std::string all = AllKindsSaveBody(123456789);
@@ -689,8 +690,9 @@ TEST_P(ApiTest, SavesCommittedTogetherKeepEachOutcomeApart) {
             const std::string& token = t == kAccounts + 2 ? second : tokens[static_cast<size_t>(account)];
             for (int i = 0; i < kSaves; ++i) {
                 const std::string coin = std::to_string(t < kAccounts ? i : 1000 * (t - kAccounts + 1) + i);
-                if (c.Post("users/data/save", SaveBody(Entry("user", R"({"coin":)" + coin + "}") + "," +
-                                                        Entry("heroes", R"([{"id":)" + coin + "}]")),
+                if (c.Post("users/data/save",
+                           SaveBody(Entry("user", R"({"coin":)" + coin + "}") + "," +
+                                    Entry("heroes", R"([{"id":)" + coin + "}]")),
                            token)
                         .Code() != 200) {
                     ++failed;
@@ -794,7 +796,8 @@ TEST_P(ApiTest, MigrationsRunOnceAndANewerSchemaIsRefused) {
 }
 
 TEST(PostgresSchemaTest, KindRowsOfAnOlderDatabaseMoveIntoOneRowPerPlayer) {
-    if (!PgCluster::Available()) GTEST_SKIP() << "PostgreSQL binaries not installed (scripts/setup installs them)";
+    if (!PgCluster::Available())
+        GTEST_SKIP() << "PostgreSQL binaries not installed (scripts/setup installs them)";
     const std::string url = PgCluster::NewDatabaseUrl();
     ASSERT_FALSE(url.empty());
     const std::string tokenA = server::Sha256Hex("a"), tokenB = server::Sha256Hex("b");
@@ -807,12 +810,16 @@ TEST(PostgresSchemaTest, KindRowsOfAnOlderDatabaseMoveIntoOneRowPerPlayer) {
             w.exec(server::PostgresStore::Migrations()[static_cast<size_t>(v - 1)]);
             w.exec("INSERT INTO schema_migrations VALUES(" + std::to_string(v) + ", 0)");
         }
-        w.exec("INSERT INTO accounts(uid, auth_hash, auth_platform, device_hash, nickname, created_at) VALUES "
-               "(1, 'ha', 'guest', 'd', 'Alpha', 0), (2, 'hb', 'guest', 'd', '', 0)");
-        w.exec("INSERT INTO tokens(token_hash, uid, device_hash, created_at) VALUES "
-               "('" + tokenA + "', 1, 'd', 0), ('" + tokenB + "', 2, 'd', 0)");
-        w.exec(R"(INSERT INTO player_data VALUES (1, 'user', '{"coin":5}', 10), (1, 'heroes', '[{"id":1}]', 11), )"
-               R"((1, 'purchseRecord', '[]', 12), (2, 'time', '{"doubleAtk":0}', 13))");
+        w.exec(
+            "INSERT INTO accounts(uid, auth_hash, auth_platform, device_hash, nickname, created_at) VALUES "
+            "(1, 'ha', 'guest', 'd', 'Alpha', 0), (2, 'hb', 'guest', 'd', '', 0)");
+        w.exec(
+            "INSERT INTO tokens(token_hash, uid, device_hash, created_at) VALUES "
+            "('" +
+            tokenA + "', 1, 'd', 0), ('" + tokenB + "', 2, 'd', 0)");
+        w.exec(
+            R"(INSERT INTO player_data VALUES (1, 'user', '{"coin":5}', 10), (1, 'heroes', '[{"id":1}]', 11), )"
+            R"((1, 'purchseRecord', '[]', 12), (2, 'time', '{"doubleAtk":0}', 13))");
         w.commit();
     }
     auto store = server::OpenStore(url);
