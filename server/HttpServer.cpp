@@ -67,7 +67,11 @@ std::string_view PathOf(const Request& req) {
 
 HttpOptions WithDefaults(HttpOptions o, const Store& store) {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    if (o.ioThreads <= 0) o.ioThreads = std::max(1, (cores + 3) / 4);
+    // Network threads: a quarter of the cores, and half on PostgreSQL, whose work runs in its
+    // own processes. Side by side on this machine (15 cores, PostgreSQL on the same host), 8 of
+    // them answered a tenth more lobbies and saves than 4; on SQLite, whose writer and readers
+    // run in this process, 8 answered no more and some rounds fewer.
+    if (o.ioThreads <= 0) o.ioThreads = std::max(1, (cores + 3) / 4) * (store.ReadsWaitOnNetwork() ? 2 : 1);
     // Read workers beyond what keeps the database busy only add wake-ups: on this machine (15
     // cores) 4 of them cost a SQLite lobby request a fifth less CPU time than 15 and answer
     // more; on PostgreSQL, where each read waits a round trip, 8 answer the most. Writers mostly

@@ -21,6 +21,7 @@ struct HttpOptions {
                               // (twice that when the database is across a connection)
     int writeThreads = 0;     // workers that run writes (each waits for its commit); 0 = 64
     int ioThreads = 0;        // network threads; 0 = a quarter of the cores (rounded up), at least 1
+                              // (twice that when the database is across a connection)
     size_t maxBodyBytes = 1 << 20;   // holds for chunked bodies too
     size_t maxHeaderBytes = 16 << 10;
     int maxConnections = 10000;      // beyond it new connections are closed at once
